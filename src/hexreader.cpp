@@ -1,0 +1,92 @@
+// Reads an Intel HEX program image into the ROM word table. Each data record
+// holds 16-bit words, low byte first, at a byte address twice the word
+// address.
+#include <cstdint>
+#include <string_view>
+
+#include "morvelin.h"
+#include "textstream.h"
+
+std::vector<MemoryCell> Memory;
+
+namespace {
+
+// Highest byte address a data record may start at.
+constexpr std::uint32_t kMaxByteAddress = 20000;
+
+// The shortest line that can be a record, its LF counted.
+constexpr std::size_t kMinRecordLength = 10;
+
+enum RecordType : unsigned {
+  kData = 0x00,
+  kExtendedSegmentAddress = 0x02,
+  kExtendedLinearAddress = 0x04,
+};
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The value of the `count` hex digits at `column`, or -1 if the line does
+// not hold that many digits there.
+long HexField(std::string_view line, std::size_t column, std::size_t count) {
+  if (line.size() < column + count) return -1;
+  long value = 0;
+  for (std::size_t i = column; i < column + count; ++i) {
+    int digit = HexDigit(line[i]);
+    if (digit < 0) return -1;
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
+// Stores the words of a data record: four digits each from column 9, the
+// first digit pair being the low byte. False if a digit is missing.
+bool StoreWords(std::string_view line, std::uint32_t byte_address,
+                unsigned ndata_words) {
+  auto address = static_cast<std::uint16_t>(byte_address >> 1);
+  for (unsigned i = 0; i < ndata_words; ++i) {
+    long data = HexField(line, 9 + 4 * std::size_t{i}, 4);
+    if (data < 0) return false;
+    auto word = static_cast<std::uint16_t>(((data & 0xFF) << 8) | (data >> 8));
+    Memory.push_back(MemoryCell{address++, word});
+  }
+  return true;
+}
+
+}  // namespace
+
+ReadResult ReadHexFile(std::FILE* in) {
+  Memory.clear();
+  TextReader reader(in);
+  std::uint32_t base = 0;  // set by the extended address records
+  unsigned line_number = 0;
+  std::string_view line;
+  while (reader.ReadLine(line)) {
+    ++line_number;
+    const ReadResult bad{ReadStatus::kBadRecord, line_number};
+    if (line.size() < kMinRecordLength) continue;
+    long ndata_bytes = HexField(line, 1, 2);
+    long start_address = HexField(line, 3, 4);
+    long type = HexField(line, 7, 2);
+    if (ndata_bytes < 0 || start_address < 0 || type < 0) continue;
+
+    if (type == kExtendedSegmentAddress || type == kExtendedLinearAddress) {
+      long value = HexField(line, 9, 4);
+      if (ndata_bytes != 2 || value < 0) return bad;
+      base = static_cast<std::uint32_t>(value)
+             << (type == kExtendedLinearAddress ? 16 : 4);
+      continue;
+    }
+    if (type != kData) continue;
+    std::uint32_t byte_address = base + static_cast<std::uint32_t>(start_address);
+    if (byte_address > kMaxByteAddress || ndata_bytes == 0) continue;
+    if (!StoreWords(line, byte_address, static_cast<unsigned>(ndata_bytes) >> 1))
+      return bad;
+  }
+  if (reader.Failed()) return {ReadStatus::kReadError, line_number};
+  return {ReadStatus::kOk, 0};
+}

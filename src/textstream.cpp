@@ -1,0 +1,93 @@
+#include "textstream.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kBufferSize = 1 << 16;
+constexpr char kCtrlZ = '\x1a';
+
+}  // namespace
+
+TextReader::TextReader(std::FILE* file) : file_(file), buffer_(kBufferSize) {}
+
+// Refills the buffer with the next block, CRs removed and cut at a Ctrl-Z.
+// False when nothing is left to read.
+bool TextReader::Fill() {
+  pos_ = end_ = 0;
+  while (!at_end_ && end_ == 0) {
+    std::size_t got = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+    if (got < buffer_.size()) {
+      at_end_ = true;
+      failed_ = std::ferror(file_) != 0;
+    }
+    char* begin = buffer_.data();
+    char* stop = std::find(begin, begin + got, kCtrlZ);
+    if (stop != begin + got) at_end_ = true;
+    end_ = static_cast<std::size_t>(std::remove(begin, stop, '\r') - begin);
+  }
+  return end_ != 0;
+}
+
+bool TextReader::ReadLine(std::string_view& line) {
+  carry_.clear();
+  for (;;) {
+    if (pos_ == end_ && !Fill()) {
+      if (failed_ || carry_.empty()) return false;
+      line = carry_;
+      return true;
+    }
+    const char* start = buffer_.data() + pos_;
+    const char* lf =
+        static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
+    if (lf == nullptr) {
+      carry_.append(start, end_ - pos_);
+      pos_ = end_;
+      continue;
+    }
+    std::size_t length = static_cast<std::size_t>(lf - start) + 1;
+    pos_ += length;
+    if (carry_.empty()) {
+      line = std::string_view(start, length);
+    } else {
+      carry_.append(start, length);
+      line = carry_;
+    }
+    return true;
+  }
+}
+
+TextWriter::TextWriter(std::FILE* file) : file_(file), buffer_(kBufferSize) {}
+
+void TextWriter::Drain() {
+  if (!failed_ && used_ != 0 &&
+      std::fwrite(buffer_.data(), 1, used_, file_) != used_)
+    failed_ = true;
+  used_ = 0;
+}
+
+void TextWriter::Write(std::string_view text) {
+  while (!text.empty()) {
+    // Keep room for a CR LF pair and at least one byte more, so that every
+    // pass makes progress.
+    if (buffer_.size() - used_ <= 2) Drain();
+    std::size_t lf = text.find('\n');
+    std::size_t span = std::min(lf == std::string_view::npos ? text.size() : lf,
+                                buffer_.size() - used_ - 2);
+    std::memcpy(buffer_.data() + used_, text.data(), span);
+    used_ += span;
+    text.remove_prefix(span);
+    if (span == lf) {
+      buffer_[used_++] = '\r';
+      buffer_[used_++] = '\n';
+      text.remove_prefix(1);
+    }
+  }
+}
+
+bool TextWriter::Flush() {
+  Drain();
+  if (!failed_ && std::fflush(file_) != 0) failed_ = true;
+  return !failed_;
+}

@@ -1,0 +1,55 @@
+// DOS text-file conventions on top of binary stdio streams, so that the
+// files read and written are byte-for-byte what a DOS text stream gives:
+// reading drops every CR and stops at the first Ctrl-Z, writing turns every
+// LF into CR LF.
+#ifndef MORVELIN_TEXTSTREAM_H
+#define MORVELIN_TEXTSTREAM_H
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TextReader {
+ public:
+  explicit TextReader(std::FILE* file);
+
+  // The next line, its LF kept; a last line without LF comes back as it
+  // stands. The view lasts until the next call. False at the end of the
+  // input or on a read error, which Failed() then tells apart.
+  bool ReadLine(std::string_view& line);
+  bool Failed() const { return failed_; }
+
+ private:
+  bool Fill();
+
+  std::FILE* file_;
+  std::vector<char> buffer_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  std::string carry_;  // a line that runs across refills
+  bool at_end_ = false;
+  bool failed_ = false;
+};
+
+class TextWriter {
+ public:
+  explicit TextWriter(std::FILE* file);
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+
+  void Write(std::string_view text);
+  // Hands everything buffered to the file. False if any write so far failed.
+  bool Flush();
+
+ private:
+  void Drain();
+
+  std::FILE* file_;
+  std::vector<char> buffer_;
+  std::size_t used_ = 0;
+  bool failed_ = false;
+};
+
+#endif

@@ -1,0 +1,22 @@
+
+--
+-- VHDL
+--
+-- Entity:	ROM
+library synth;
+use synth.stdsynth.ALL;
+
+entity PICROM is
+  port (
+	 Addr    : in   vlbit_1d(10 downto 0);
+	 Data    : out  vlbit_1d(11 downto 0));
+end PICROM;
+
+
+architecture first of PICROM is
+begin
+	Data <= 
+			  "000000100101" When v1d2int(Addr) = 00000 Else
+			  "101000101101" When v1d2int(Addr) = 00001 Else
+			  "000000000000";
+end first;
