@@ -1,13 +1,14 @@
 // Reads an Intel HEX program image into the ROM word table. Each data record
 // holds 16-bit words, low byte first, at a byte address twice the word
 // address.
+#include <array>
 #include <cstdint>
 #include <string_view>
 
 #include "morvelin.h"
 #include "textstream.h"
 
-std::vector<MemoryCell> Memory;
+std::deque<MemoryCell> Memory;
 
 namespace {
 
@@ -23,12 +24,16 @@ enum RecordType : unsigned {
   kExtendedLinearAddress = 0x04,
 };
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
+// The value of each hex digit, and -1 for every other byte.
+constexpr std::array<signed char, 256> kHexValue = [] {
+  std::array<signed char, 256> value{};
+  for (int c = 0; c < 256; ++c)
+    value[c] = c >= '0' && c <= '9'   ? static_cast<signed char>(c - '0')
+               : c >= 'A' && c <= 'F' ? static_cast<signed char>(c - 'A' + 10)
+               : c >= 'a' && c <= 'f' ? static_cast<signed char>(c - 'a' + 10)
+                                      : -1;
+  return value;
+}();
 
 // The value of the `count` hex digits at `column`, or -1 if the line does
 // not hold that many digits there.
@@ -36,7 +41,7 @@ long HexField(std::string_view line, std::size_t column, std::size_t count) {
   if (line.size() < column + count) return -1;
   long value = 0;
   for (std::size_t i = column; i < column + count; ++i) {
-    int digit = HexDigit(line[i]);
+    int digit = kHexValue[static_cast<unsigned char>(line[i])];
     if (digit < 0) return -1;
     value = value * 16 + digit;
   }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <vector>
+#include <deque>
 
 // One program word: its word address and its value with the HEX file's
 // low-byte-first order already undone.
@@ -15,8 +15,9 @@ struct MemoryCell {
 
 // The ROM word table, in the order the words appear in the HEX file. Never
 // sorted or merged: an address may occur more than once, and the first
-// occurrence is the one the VHDL selects.
-extern std::vector<MemoryCell> Memory;
+// occurrence is the one the VHDL selects. A deque grows without copying or
+// holding twice its size, which keeps large images cheap in time and memory.
+extern std::deque<MemoryCell> Memory;
 
 inline std::size_t nMemoryCount() { return Memory.size(); }
 

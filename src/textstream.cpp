@@ -6,6 +6,8 @@
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
+// Written in large blocks: the fewer calls, the less the kernel's share.
+constexpr std::size_t kBlockSize = 1 << 20;
 constexpr char kCtrlZ = '\x1a';
 
 }  // namespace
@@ -23,9 +25,15 @@ bool TextReader::Fill() {
       failed_ = std::ferror(file_) != 0;
     }
     char* begin = buffer_.data();
-    char* stop = std::find(begin, begin + got, kCtrlZ);
-    if (stop != begin + got) at_end_ = true;
-    end_ = static_cast<std::size_t>(std::remove(begin, stop, '\r') - begin);
+    char* stop = static_cast<char*>(std::memchr(begin, kCtrlZ, got));
+    if (stop != nullptr) {
+      at_end_ = true;
+      got = static_cast<std::size_t>(stop - begin);
+    }
+    char* cr = static_cast<char*>(std::memchr(begin, '\r', got));
+    end_ = cr == nullptr ? got
+                         : static_cast<std::size_t>(
+                               std::remove(cr, begin + got, '\r') - begin);
   }
   return end_ != 0;
 }
@@ -58,7 +66,20 @@ bool TextReader::ReadLine(std::string_view& line) {
   }
 }
 
-TextWriter::TextWriter(std::FILE* file) : file_(file), buffer_(kBufferSize) {}
+std::string StoredText(std::string_view text) {
+  std::string stored;
+  for (char c : text) {
+    if (c == '\n') stored += '\r';
+    stored += c;
+  }
+  return stored;
+}
+
+TextWriter::TextWriter(std::FILE* file) : file_(file), buffer_(kBlockSize) {
+  // The buffer here is the only one needed; another one in stdio would
+  // split every block into two writes.
+  std::setvbuf(file_, nullptr, _IONBF, 0);
+}
 
 void TextWriter::Drain() {
   if (!failed_ && used_ != 0 &&

@@ -33,6 +33,9 @@ class TextReader {
   bool failed_ = false;
 };
 
+// `text` as a DOS text file stores it: every LF as CR LF.
+std::string StoredText(std::string_view text);
+
 class TextWriter {
  public:
   explicit TextWriter(std::FILE* file);
@@ -40,6 +43,14 @@ class TextWriter {
   TextWriter& operator=(const TextWriter&) = delete;
 
   void Write(std::string_view text);
+  // Room for `size` bytes (at most the buffer's size), which the caller
+  // fills with text already in its stored form, as StoredText gives it.
+  char* Claim(std::size_t size) {
+    if (buffer_.size() - used_ < size) Drain();
+    char* room = buffer_.data() + used_;
+    used_ += size;
+    return room;
+  }
   // Hands everything buffered to the file. False if any write so far failed.
   bool Flush();
 

@@ -2,6 +2,8 @@
 // signal assignment to Data with a branch per word, in table order, so the
 // first word stored for an address is the one a simulator selects.
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <string_view>
 
 #include "morvelin.h"
@@ -37,14 +39,70 @@ constexpr std::string_view kTrailer =
     "\n\t\t\t  \"000000000000\";"
     "\nend first;";
 
+// One branch: "\n\t\t\t  \"<12 digits>\" When v1d2int(Addr) = <5 digits> Else".
+constexpr std::string_view kBranchStart = "\n\t\t\t  \"";
+constexpr std::string_view kBranchMiddle = "\" When v1d2int(Addr) = ";
+constexpr std::string_view kBranchEnd = " Else";
+constexpr std::size_t kDigits = 12;
+constexpr std::size_t kAddressDigits = 5;
+
+constexpr std::size_t CountLineFeeds(std::string_view text) {
+  std::size_t count = 0;
+  for (char c : text) count += c == '\n';
+  return count;
+}
+
+// A branch is written once per program word, so its fixed text is put into
+// stored form once and each branch is a copy of it with the digits filled
+// in, straight into the output buffer. The sizes are constants so that the
+// copies compile to a few moves.
+class BranchWriter {
+ public:
+  explicit BranchWriter(TextWriter& writer) : writer_(writer) {
+    std::string line = StoredText(kBranchStart) + std::string(kDigits, '0') +
+                       std::string(kBranchMiddle) +
+                       std::string(kAddressDigits, '0') + std::string(kBranchEnd);
+    std::memcpy(line_, line.data(), kLineSize);
+  }
+
+  void Write(const MemoryCell& cell) {
+    char* line = writer_.Claim(kLineSize);
+    std::memcpy(line, line_, kLineSize);
+    // Bits 15 to 12 are not part of a 12-bit instruction word.
+    std::memcpy(line + kDigitsAt, MakeBinaryString(cell.byData) + 16 - kDigits,
+                kDigits);
+    // At most 65535: one digit, then two pairs.
+    unsigned hundreds = cell.nAddress / 100u;
+    char* address = line + kAddressAt;
+    address[0] = static_cast<char>('0' + hundreds / 100u);
+    std::memcpy(address + 1, kPairs + 2 * (hundreds % 100u), 2);
+    std::memcpy(address + 3, kPairs + 2 * (cell.nAddress % 100u), 2);
+  }
+
+ private:
+  static constexpr std::size_t kDigitsAt =
+      kBranchStart.size() + CountLineFeeds(kBranchStart);
+  static constexpr std::size_t kAddressAt = kDigitsAt + kDigits + kBranchMiddle.size();
+  static constexpr std::size_t kLineSize = kAddressAt + kAddressDigits + kBranchEnd.size();
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  static_assert(CountLineFeeds(kBranchMiddle) + CountLineFeeds(kBranchEnd) == 0);
+
+  TextWriter& writer_;
+  char line_[kLineSize];
+};
+
 }  // namespace
 
 const char* MakeBinaryString(std::uint16_t value) {
   static char szBinary[20];
-  for (int bit = 0; bit < 16; ++bit) {
-    szBinary[bit] = (value & 0x8000) ? '1' : '0';
-    value = static_cast<std::uint16_t>(value << 1);
-  }
+  static constexpr char kNibbles[16][5] = {
+      "0000", "0001", "0010", "0011", "0100", "0101", "0110", "0111",
+      "1000", "1001", "1010", "1011", "1100", "1101", "1110", "1111"};
+  for (int nibble = 0; nibble < 4; ++nibble)
+    std::memcpy(szBinary + 4 * nibble, kNibbles[(value >> (12 - 4 * nibble)) & 0xF], 4);
   szBinary[16] = '\0';
   return szBinary;
 }
@@ -55,14 +113,8 @@ bool WriteVhdl(std::FILE* out, bool stdlogic) {
   if (stdlogic) writer.Write(kIeeeLibrary);
   writer.Write(stdlogic ? kStdLogicPorts : kViewlogicPorts);
   writer.Write(kArchitecture);
-  for (const MemoryCell& cell : Memory) {
-    char branch[64];
-    // Bits 15 to 12 are not part of a 12-bit instruction word.
-    int length = std::snprintf(branch, sizeof branch,
-                               "\n\t\t\t  \"%s\" When v1d2int(Addr) = %05d Else",
-                               MakeBinaryString(cell.byData) + 4, cell.nAddress);
-    writer.Write(std::string_view(branch, static_cast<std::size_t>(length)));
-  }
+  BranchWriter branch(writer);
+  for (const MemoryCell& cell : Memory) branch.Write(cell);
   writer.Write(kTrailer);
   return writer.Flush();
 }

@@ -63,7 +63,7 @@ class HexReaderTest : public testing::TestWithParam<RecordCase> {};
 TEST_P(HexReaderTest, StoresTheWordsOfDataRecords) {
   ReadResult result = ReadText(GetParam().text);
   EXPECT_EQ(result.status, ReadStatus::kOk);
-  EXPECT_EQ(Memory, GetParam().cells);
+  EXPECT_EQ(Cells(Memory.begin(), Memory.end()), GetParam().cells);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -73,7 +73,7 @@ TEST(TextWriter, WritesEveryLfAsCrLf) {
   // Pieces of many sizes, so that line feeds fall on and around every
   // position of the writer's buffer.
   std::string text, expected;
-  for (int i = 0; text.size() < 400000; ++i) {
+  for (int i = 0; text.size() < 3000000; ++i) {
     std::string piece(static_cast<std::size_t>(i % 97), 'a' + i % 26);
     piece += '\n';
     if (i % 5 == 0) piece = "\n\n" + piece;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bitset>
 #include <string>
 
 #include "morvelin.h"
@@ -8,7 +9,7 @@
 namespace {
 
 std::string WriteTable(const std::vector<MemoryCell>& cells, bool stdlogic) {
-  Memory = cells;
+  Memory.assign(cells.begin(), cells.end());
   FilePtr file(std::tmpfile());
   EXPECT_TRUE(WriteVhdl(file.get(), stdlogic));
   return Contents(file.get());
@@ -77,10 +78,30 @@ TEST(VhdlWriter, KeepsDuplicatesInTableOrder) {
   EXPECT_LT(first, second);
 }
 
+TEST(VhdlWriter, WritesLargeTablesWhole) {
+  // Megabytes of branches, so that they cross the writer's buffer often.
+  std::vector<MemoryCell> cells;
+  std::string branches;
+  for (unsigned i = 0; i < 60000; ++i) {
+    MemoryCell cell{static_cast<std::uint16_t>(i * 7 % 65536),
+                    static_cast<std::uint16_t>(i * 40503)};
+    cells.push_back(cell);
+    char line[64];
+    std::snprintf(line, sizeof line, "\r\n\t\t\t  \"%s\" When v1d2int(Addr) = %05u Else",
+                  std::bitset<12>(cell.byData).to_string().c_str(), unsigned{cell.nAddress});
+    branches += line;
+  }
+  std::string expected = DataFile("two_words.VHD");
+  std::size_t first = expected.find("\r\n\t\t\t  \"000000100101");
+  std::size_t end = expected.find("\r\n\t\t\t  \"000000000000");
+  expected.replace(first, end - first, branches);
+  EXPECT_TRUE(WriteTable(cells, false) == expected);
+}
+
 TEST(VhdlWriter, ReportsAFailedWrite) {
   std::FILE* full = std::fopen("/dev/full", "wb");
   ASSERT_NE(full, nullptr);
-  Memory = kTwoCells;
+  Memory.assign(kTwoCells.begin(), kTwoCells.end());
   EXPECT_FALSE(WriteVhdl(full, false));
   std::fclose(full);
 }

@@ -1,0 +1,49 @@
+#!/usr/bin/env python3
+"""Prints the benchmark table from the JSON files that run.sh leaves."""
+import json
+import statistics
+import sys
+from pathlib import Path
+
+work = Path(sys.argv[1])
+WORDS_PER_RECORD = 8
+
+
+def medians(name):
+    results = json.loads((work / f"{name}.json").read_text())["results"]
+    return [statistics.median(r["times"]) for r in results]
+
+
+def verdict(ok):
+    return "met" if ok else "MISSED"
+
+
+rows = []
+ours, srec = medians("full")
+rows.append(("full image, 10,000 words", f"{ours * 1e3:.2f} ms",
+             f"srec_cat {srec * 1e3:.2f} ms", f"{ours / srec:.3f}", "<= 0.25",
+             verdict(ours / srec <= 0.25)))
+ours, floor = medians("stress")
+rows.append(("stress, 800,000 words", f"{ours * 1e3:.1f} ms",
+             f"dd floor {floor * 1e3:.1f} ms", f"{ours / floor:.2f}", "<= 1.5",
+             verdict(ours / floor <= 1.5)))
+times = {}
+for records in (10000, 100000, 1000000):
+    (t,) = medians(f"scale{records}")
+    times[records] = t
+    words = records * WORDS_PER_RECORD
+    rss = int((work / f"scale{records}.rss").read_text().split()[-1]) * 1024
+    budget = 8 * words + 4 * 2**20
+    rows.append((f"scale, {records:,} records", f"{t * 1e3:.1f} ms",
+                 f"{t / words * 1e9:.1f} ns/word, peak {rss / 2**20:.1f} MiB",
+                 f"{(rss - 4 * 2**20) / words:.2f} B/word", "<= 8 B/word + 4 MiB",
+                 verdict(rss <= budget)))
+for small, big in ((10000, 100000), (100000, 1000000)):
+    growth = times[big] / times[small]
+    rows.append((f"growth {small:,} -> {big:,}", "", "", f"{growth:.2f}x",
+                 "<= 11x", verdict(growth <= 11)))
+
+header = ("case", "morvelin", "reference", "ratio", "target", "")
+widths = [max(len(str(row[i])) for row in rows + [header]) for i in range(6)]
+for row in [header, ["-" * w for w in widths]] + rows:
+    print("| " + " | ".join(str(c).ljust(w) for c, w in zip(row, widths)) + " |")
