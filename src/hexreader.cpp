@@ -24,16 +24,20 @@ enum RecordType : unsigned {
   kExtendedLinearAddress = 0x04,
 };
 
-// The value of each hex digit, and -1 for every other byte.
-constexpr std::array<signed char, 256> kHexValue = [] {
-  std::array<signed char, 256> value{};
+// The value of each hex digit, and 0xFF, above every digit, for any other
+// byte.
+constexpr std::array<std::uint8_t, 256> kHexValue = [] {
+  std::array<std::uint8_t, 256> value{};
   for (int c = 0; c < 256; ++c)
-    value[c] = c >= '0' && c <= '9'   ? static_cast<signed char>(c - '0')
-               : c >= 'A' && c <= 'F' ? static_cast<signed char>(c - 'A' + 10)
-               : c >= 'a' && c <= 'f' ? static_cast<signed char>(c - 'a' + 10)
-                                      : -1;
+    value[c] = static_cast<std::uint8_t>(
+        c >= '0' && c <= '9'   ? c - '0'
+        : c >= 'A' && c <= 'F' ? c - 'A' + 10
+        : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                               : 0xFF);
   return value;
 }();
+
+unsigned HexValue(char c) { return kHexValue[static_cast<unsigned char>(c)]; }
 
 // The value of the `count` hex digits at `column`, or -1 if the line does
 // not hold that many digits there.
@@ -41,24 +45,35 @@ long HexField(std::string_view line, std::size_t column, std::size_t count) {
   if (line.size() < column + count) return -1;
   long value = 0;
   for (std::size_t i = column; i < column + count; ++i) {
-    int digit = kHexValue[static_cast<unsigned char>(line[i])];
-    if (digit < 0) return -1;
-    value = value * 16 + digit;
+    unsigned digit = HexValue(line[i]);
+    if (digit > 0xF) return -1;
+    value = value * 16 + static_cast<long>(digit);
   }
   return value;
 }
 
 // Stores the words of a data record: four digits each from column 9, the
-// first digit pair being the low byte. False if a digit is missing.
+// first digit pair being the low byte. False, storing nothing, if a digit
+// is missing.
 bool StoreWords(std::string_view line, std::uint32_t byte_address,
                 unsigned ndata_words) {
+  constexpr std::size_t kDataColumn = 9;
+  if (line.size() < kDataColumn + 4 * std::size_t{ndata_words}) return false;
+  // Digits are checked once per record rather than once each, which keeps
+  // this loop, the busiest in the reader, free of branches.
+  MemoryCell cells[0xFF / 2];
+  unsigned any = 0;
   auto address = static_cast<std::uint16_t>(byte_address >> 1);
-  for (unsigned i = 0; i < ndata_words; ++i) {
-    long data = HexField(line, 9 + 4 * std::size_t{i}, 4);
-    if (data < 0) return false;
-    auto word = static_cast<std::uint16_t>(((data & 0xFF) << 8) | (data >> 8));
-    Memory.push_back(MemoryCell{address++, word});
+  const char* digit = line.data() + kDataColumn;
+  for (unsigned i = 0; i < ndata_words; ++i, digit += 4) {
+    unsigned d0 = HexValue(digit[0]), d1 = HexValue(digit[1]);
+    unsigned d2 = HexValue(digit[2]), d3 = HexValue(digit[3]);
+    any |= d0 | d1 | d2 | d3;
+    cells[i] = MemoryCell{address++, static_cast<std::uint16_t>(
+                                         d2 << 12 | d3 << 8 | d0 << 4 | d1)};
   }
+  if (any > 0xF) return false;
+  Memory.insert(Memory.end(), cells, cells + ndata_words);
   return true;
 }
 

@@ -67,10 +67,13 @@ class BranchWriter {
 
   void Write(const MemoryCell& cell) {
     char* line = writer_.Claim(kLineSize);
-    std::memcpy(line, line_, kLineSize);
-    // Bits 15 to 12 are not part of a 12-bit instruction word.
-    std::memcpy(line + kDigitsAt, MakeBinaryString(cell.byData) + 16 - kDigits,
-                kDigits);
+    // All 16 digits are copied as one piece, which the processor forwards
+    // straight from MakeBinaryString's store; the start of the line then
+    // covers the four for bits 15 to 12, which a 12-bit word does not have.
+    std::memcpy(line + kDigitsAt - (16 - kDigits), MakeBinaryString(cell.byData), 16);
+    std::memcpy(line, line_, kDigitsAt);
+    std::memcpy(line + kDigitsAt + kDigits, line_ + kDigitsAt + kDigits,
+                kLineSize - kDigitsAt - kDigits);
     // At most 65535: one digit, then two pairs.
     unsigned hundreds = cell.nAddress / 100u;
     char* address = line + kAddressAt;
@@ -89,6 +92,7 @@ class BranchWriter {
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
   static_assert(CountLineFeeds(kBranchMiddle) + CountLineFeeds(kBranchEnd) == 0);
+  static_assert(kDigitsAt >= 16 - kDigits);
 
   TextWriter& writer_;
   char line_[kLineSize];
