@@ -1,6 +1,7 @@
 // Writes the ROM word table as the VHDL entity PICROM: one conditional
 // signal assignment to Data with a branch per word, in table order, so the
 // first word stored for an address is the one a simulator selects.
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -74,12 +75,7 @@ class BranchWriter {
     std::memcpy(line, line_, kDigitsAt);
     std::memcpy(line + kDigitsAt + kDigits, line_ + kDigitsAt + kDigits,
                 kLineSize - kDigitsAt - kDigits);
-    // At most 65535: one digit, then two pairs.
-    unsigned hundreds = cell.nAddress / 100u;
-    char* address = line + kAddressAt;
-    address[0] = static_cast<char>('0' + hundreds / 100u);
-    std::memcpy(address + 1, kPairs + 2 * (hundreds % 100u), 2);
-    std::memcpy(address + 3, kPairs + 2 * (cell.nAddress % 100u), 2);
+    std::memcpy(line + kAddressAt, Decimal(cell.nAddress), kAddressDigits);
   }
 
  private:
@@ -87,26 +83,47 @@ class BranchWriter {
       kBranchStart.size() + CountLineFeeds(kBranchStart);
   static constexpr std::size_t kAddressAt = kDigitsAt + kDigits + kBranchMiddle.size();
   static constexpr std::size_t kLineSize = kAddressAt + kAddressDigits + kBranchEnd.size();
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
   static_assert(CountLineFeeds(kBranchMiddle) + CountLineFeeds(kBranchEnd) == 0);
   static_assert(kDigitsAt >= 16 - kDigits);
 
+  // The five digits of `address`. Words mostly come at consecutive
+  // addresses, so the last number is counted on where it can be.
+  const char* Decimal(unsigned address) {
+    if (address == last_address_ + 1) {
+      std::size_t digit = kAddressDigits - 1;
+      while (decimal_[digit] == '9') decimal_[digit--] = '0';
+      ++decimal_[digit];
+    } else {
+      unsigned rest = address;  // at most 65535: five digits
+      for (std::size_t digit = kAddressDigits; digit-- > 0; rest /= 10)
+        decimal_[digit] = static_cast<char>('0' + rest % 10);
+    }
+    last_address_ = address;
+    return decimal_;
+  }
+
   TextWriter& writer_;
   char line_[kLineSize];
+  // The digits of the last address, starting as those of address 0.
+  char decimal_[kAddressDigits] = {'0', '0', '0', '0', '0'};
+  unsigned last_address_ = 0;
 };
 
 }  // namespace
 
+// The eight digits of every byte value, bit 7 first.
+constexpr std::array<std::array<char, 8>, 256> kByteDigits = [] {
+  std::array<std::array<char, 8>, 256> digits{};
+  for (int value = 0; value < 256; ++value)
+    for (int bit = 0; bit < 8; ++bit)
+      digits[value][bit] = (value << bit & 0x80) ? '1' : '0';
+  return digits;
+}();
+
 const char* MakeBinaryString(std::uint16_t value) {
   static char szBinary[20];
-  static constexpr char kNibbles[16][5] = {
-      "0000", "0001", "0010", "0011", "0100", "0101", "0110", "0111",
-      "1000", "1001", "1010", "1011", "1100", "1101", "1110", "1111"};
-  for (int nibble = 0; nibble < 4; ++nibble)
-    std::memcpy(szBinary + 4 * nibble, kNibbles[(value >> (12 - 4 * nibble)) & 0xF], 4);
+  std::memcpy(szBinary, kByteDigits[value >> 8].data(), 8);
+  std::memcpy(szBinary + 8, kByteDigits[value & 0xFF].data(), 8);
   szBinary[16] = '\0';
   return szBinary;
 }

@@ -79,11 +79,13 @@ TEST(VhdlWriter, KeepsDuplicatesInTableOrder) {
 }
 
 TEST(VhdlWriter, WritesLargeTablesWhole) {
-  // Megabytes of branches, so that they cross the writer's buffer often.
+  // Megabytes of branches, so that they cross the writer's buffer often,
+  // in runs of consecutive addresses that carry over every digit and wrap
+  // from 65535 to 0.
   std::vector<MemoryCell> cells;
   std::string branches;
   for (unsigned i = 0; i < 60000; ++i) {
-    MemoryCell cell{static_cast<std::uint16_t>(i * 7 % 65536),
+    MemoryCell cell{static_cast<std::uint16_t>(65500 + i / 150 * 9973 + i % 150),
                     static_cast<std::uint16_t>(i * 40503)};
     cells.push_back(cell);
     char line[64];
