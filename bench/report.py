@@ -10,8 +10,14 @@ WORDS_PER_RECORD = 8
 
 
 def medians(name):
-    results = json.loads((work / f"{name}.json").read_text())["results"]
-    return [statistics.median(r["times"]) for r in results]
+    """The median time of each command over every round of `name`."""
+    times = None
+    for path in sorted(work.glob(f"{name}.*.json")):
+        results = json.loads(path.read_text())["results"]
+        times = times or [[] for _ in results]
+        for each, result in zip(times, results):
+            each.extend(result["times"])
+    return [statistics.median(each) for each in times]
 
 
 def verdict(ok):
@@ -27,17 +33,15 @@ ours, floor = medians("stress")
 rows.append(("stress, 800,000 words", f"{ours * 1e3:.1f} ms",
              f"dd floor {floor * 1e3:.1f} ms", f"{ours / floor:.2f}", "<= 1.5",
              verdict(ours / floor <= 1.5)))
-times = {}
-for records in (10000, 100000, 1000000):
-    (t,) = medians(f"scale{records}")
-    times[records] = t
+times = dict(zip((10000, 100000, 1000000), medians("scale")))
+for records, t in times.items():
     words = records * WORDS_PER_RECORD
     rss = int((work / f"scale{records}.rss").read_text().split()[-1]) * 1024
     budget = 8 * words + 4 * 2**20
     rows.append((f"scale, {records:,} records", f"{t * 1e3:.1f} ms",
-                 f"{t / words * 1e9:.1f} ns/word, peak {rss / 2**20:.1f} MiB",
-                 f"{(rss - 4 * 2**20) / words:.2f} B/word", "<= 8 B/word + 4 MiB",
-                 verdict(rss <= budget)))
+                 f"{t / words * 1e9:.1f} ns/word",
+                 f"peak {rss / 2**20:.1f} MiB of {budget / 2**20:.1f}",
+                 "<= 8 B/word + 4 MiB", verdict(rss <= budget)))
 for small, big in ((10000, 100000), (100000, 1000000)):
     growth = times[big] / times[small]
     rows.append((f"growth {small:,} -> {big:,}", "", "", f"{growth:.2f}x",

@@ -5,7 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$root/build-bench
-runs=${RUNS:-15}
+rounds=${ROUNDS:-10}
 
 for tool in hyperfine srec_cat /usr/bin/time python3; do
   command -v "$tool" >/dev/null ||
@@ -18,27 +18,30 @@ exe=$work/build/morvelin
 cd "$work"
 
 make_hex() { [ -f "$2.HEX" ] || python3 "$root/bench/make_hex.py" "$1" "$2.HEX"; }
-time_pair() {  # name, command A, command B, files to remove before each run
-  local name=$1 a=$2 b=$3; shift 3
-  hyperfine -N --style none --warmup 3 --runs "$runs" \
-    --prepare "rm -f $*" --export-json "$name.json" "$a" "$b" >/dev/null
+# Times the commands in short alternating rounds rather than one after the
+# other, so that a change in the machine's load touches all of them alike.
+time_cases() {  # name, files to remove before each run, commands...
+  local name=$1 remove=$2; shift 2
+  rm -f "$name".*.json
+  for round in $(seq "$rounds"); do
+    hyperfine -N --style none --warmup 1 --runs 3 --prepare "rm -f $remove" \
+      --export-json "$name.$round.json" "$@" >/dev/null
+  done
 }
 
 make_hex 1250 full
-time_pair full "$exe full" "srec_cat full.HEX -intel -o full.vhd -VHdl 2" full.VHD full.vhd
+time_cases full "full.VHD full.vhd" "$exe full" "srec_cat full.HEX -intel -o full.vhd -VHdl 2"
 
 make_hex 100000 stress
 "$exe" stress
 head -c "$(stat -c %s stress.VHD)" /dev/zero > floor.bin
-time_pair stress "$exe stress" "dd if=floor.bin of=floor.out bs=1M" stress.VHD floor.out
+time_cases stress "stress.VHD floor.out" "$exe stress" "dd if=floor.bin of=floor.out bs=1M"
 
 for records in 10000 100000 1000000; do
   make_hex "$records" "scale$records"
-  hyperfine -N --style none --warmup 1 --runs "$runs" --prepare "rm -f scale$records.VHD" \
-    --export-json "scale$records.json" "$exe scale$records" >/dev/null
-  rm -f "scale$records.VHD"
   /usr/bin/time -f %M -o "scale$records.rss" "$exe" "scale$records"
-  rm -f "scale$records.VHD"
 done
+time_cases scale "scale*.VHD" "$exe scale10000" "$exe scale100000" "$exe scale1000000"
+rm -f scale*.VHD
 
 python3 "$root/bench/report.py" "$work"
