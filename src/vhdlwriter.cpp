@@ -47,6 +47,15 @@ constexpr std::string_view kBranchEnd = " Else";
 constexpr std::size_t kDigits = 12;
 constexpr std::size_t kAddressDigits = 5;
 
+// The eight digits of every byte value, bit 7 first.
+constexpr std::array<std::array<char, 8>, 256> kByteDigits = [] {
+  std::array<std::array<char, 8>, 256> digits{};
+  for (int value = 0; value < 256; ++value)
+    for (int bit = 0; bit < 8; ++bit)
+      digits[value][bit] = (value << bit & 0x80) ? '1' : '0';
+  return digits;
+}();
+
 constexpr std::size_t CountLineFeeds(std::string_view text) {
   std::size_t count = 0;
   for (char c : text) count += c == '\n';
@@ -68,10 +77,13 @@ class BranchWriter {
 
   void Write(const MemoryCell& cell) {
     char* line = writer_.Claim(kLineSize);
-    // All 16 digits are copied as one piece, which the processor forwards
-    // straight from MakeBinaryString's store; the start of the line then
-    // covers the four for bits 15 to 12, which a 12-bit word does not have.
-    std::memcpy(line + kDigitsAt - (16 - kDigits), MakeBinaryString(cell.byData), 16);
+    // The digits are copied in the two pieces of eight that MakeBinaryString
+    // stores, which the processor hands on without waiting for memory; the
+    // start of the line then covers the four for bits 15 to 12, which a
+    // 12-bit word does not have.
+    const char* binary = MakeBinaryString(cell.byData);
+    std::memcpy(line + kDigitsAt + kDigits - 16, binary, 8);
+    std::memcpy(line + kDigitsAt + kDigits - 8, binary + 8, 8);
     std::memcpy(line, line_, kDigitsAt);
     std::memcpy(line + kDigitsAt + kDigits, line_ + kDigitsAt + kDigits,
                 kLineSize - kDigitsAt - kDigits);
@@ -110,15 +122,6 @@ class BranchWriter {
 };
 
 }  // namespace
-
-// The eight digits of every byte value, bit 7 first.
-constexpr std::array<std::array<char, 8>, 256> kByteDigits = [] {
-  std::array<std::array<char, 8>, 256> digits{};
-  for (int value = 0; value < 256; ++value)
-    for (int bit = 0; bit < 8; ++bit)
-      digits[value][bit] = (value << bit & 0x80) ? '1' : '0';
-  return digits;
-}();
 
 const char* MakeBinaryString(std::uint16_t value) {
   static char szBinary[20];
