@@ -8,7 +8,9 @@
 #include "morvelin.h"
 #include "textstream.h"
 
-std::deque<MemoryCell> Memory;
+// Made before main; a program that cannot allocate that much has nothing
+// to convert with, so the exception it would throw is not caught.
+std::deque<MemoryCell> Memory;  // NOLINT(cert-err58-cpp)
 
 namespace {
 
@@ -66,8 +68,10 @@ bool StoreWords(std::string_view line, std::uint32_t byte_address,
   auto address = static_cast<std::uint16_t>(byte_address >> 1);
   const char* digit = line.data() + kDataColumn;
   for (unsigned i = 0; i < ndata_words; ++i, digit += 4) {
-    unsigned d0 = HexValue(digit[0]), d1 = HexValue(digit[1]);
-    unsigned d2 = HexValue(digit[2]), d3 = HexValue(digit[3]);
+    unsigned d0 = HexValue(digit[0]);
+    unsigned d1 = HexValue(digit[1]);
+    unsigned d2 = HexValue(digit[2]);
+    unsigned d3 = HexValue(digit[3]);
     any |= d0 | d1 | d2 | d3;
     cells[i] = MemoryCell{address++, static_cast<std::uint16_t>(
                                          d2 << 12 | d3 << 8 | d0 << 4 | d1)};
