@@ -77,8 +77,9 @@ std::string StoredText(std::string_view text) {
 
 TextWriter::TextWriter(std::FILE* file) : file_(file), buffer_(kBlockSize) {
   // The buffer here is the only one needed; another one in stdio would
-  // split every block into two writes.
-  std::setvbuf(file_, nullptr, _IONBF, 0);
+  // split every block into two writes. Should stdio keep its buffer, the
+  // output is the same, only slower.
+  (void)std::setvbuf(file_, nullptr, _IONBF, 0);
 }
 
 void TextWriter::Drain() {
