@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ libgtest-dev)
+packages=(cmake g++ libgtest-dev clang-14 libclang-rt-14-dev)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' ||
@@ -21,6 +21,18 @@ fi
 
 werror=()
 [ "${CI:-}" = true ] && werror=(-DCMAKE_CXX_FLAGS=-Werror)
+jobs=$(nproc)
+
 cmake -S . -B build "${werror[@]}"
-cmake --build build -j "$(nproc)"
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+# The same tests again with AddressSanitizer and UndefinedBehaviorSanitizer.
+# A finding aborts the process it happens in, the command under test
+# included, so it always fails the test, whatever exit status the test wants.
+cmake -S . -B build-asan -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVELIN_SANITIZE=ON "${werror[@]}"
+cmake --build build-asan -j "$jobs"
+export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:strict_string_checks=1
+export UBSAN_OPTIONS=abort_on_error=1:halt_on_error=1:print_stacktrace=1
+ctest --test-dir build-asan --output-on-failure -j "$jobs"
