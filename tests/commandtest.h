@@ -42,11 +42,11 @@ class CommandTest : public testing::Test {
   }
   std::string Read(const std::string& name) const { return ReadFile(Path(name)); }
 
-  // Everything in the directory, relative to it.
+  // Everything in the directory, relative to it; links are not followed.
   std::set<std::string> Files() const {
     std::set<std::string> names;
     for (const auto& entry : fs::recursive_directory_iterator(dir_))
-      names.insert(fs::relative(entry.path(), dir_).string());
+      names.insert(entry.path().lexically_relative(dir_).string());
     return names;
   }
 

@@ -1,6 +1,7 @@
 // The command run as a process in a fresh temporary directory.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,12 +35,32 @@ INSTANTIATE_TEST_SUITE_P(
                     std::vector<std::string>{"help", "-stdlogic"}));
 
 struct NamingCase {
-  const char* input;     // file created
-  const char* argument;  // file name given
-  const char* output;    // VHDL file expected
+  std::string input;     // file created
+  std::string argument;  // file name given
+  std::string output;    // VHDL file expected
 };
 
-void PrintTo(const NamingCase& c, std::ostream* os) { *os << c.argument; }
+// A file name of 4,000 characters: 19 directories and a file, each name
+// well below the longest a file system takes.
+std::string LongPath() {
+  std::string path;
+  for (int depth = 0; depth < 19; ++depth) path += std::string(199, 'd') + "/";
+  return path + std::string(200, 'n');
+}
+
+// Long or unprintable arguments would make unwieldy test names.
+void PrintTo(const NamingCase& c, std::ostream* os) {
+  if (c.argument.size() > 40) {
+    *os << c.argument.size() << " characters";
+    return;
+  }
+  for (unsigned char ch : c.argument) {
+    if (std::isprint(ch))
+      *os << ch;
+    else
+      *os << "\\x" << std::hex << static_cast<int>(ch) << std::dec;
+  }
+}
 
 class NamingTest : public CommandTest,
                    public testing::WithParamInterface<NamingCase> {};
@@ -62,7 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
                     NamingCase{"a.b/prog", "a.b/prog", "a.b/prog.VHD"},
                     NamingCase{"HELP.HEX", "HELP", "HELP.VHD"},
                     NamingCase{"my prog \xc3\xa9.HEX", "my prog \xc3\xa9",
-                               "my prog \xc3\xa9.VHD"}));
+                               "my prog \xc3\xa9.VHD"},
+                    NamingCase{" \xff\xfe\x01 x .HEX", " \xff\xfe\x01 x ",
+                               " \xff\xfe\x01 x .VHD"},
+                    NamingCase{LongPath() + ".HEX", LongPath(), LongPath() + ".VHD"}));
 
 TEST_F(CommandTest, PrefersTheUpperCaseExtension) {
   Write("prog.HEX", kTwoWordsHex);
@@ -139,6 +163,11 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"OptionFirst", {"-stdlogic", "prog"},
                     "Can't open file -stdlogic.HEX.\n"},
         FailureCase{"UpperCaseHelpIsAName", {"HELP"}, "Can't open file HELP.HEX.\n"},
+        FailureCase{"UnderMissingDirectory", {"missing/prog"},
+                    "Can't open file missing/prog.HEX.\n"},
+        FailureCase{"NonAsciiName", {"caf\xe9"}, "Can't open file caf\xe9.HEX.\n"},
+        FailureCase{"NameTooLong", {std::string(5000, 'n')},
+                    "Can't open file " + std::string(5000, 'n') + ".HEX.\n"},
         FailureCase{"Directory", {"dir"}, "Can't read file dir.HEX.\n"},
         FailureCase{"BadRecord", {"bad"}, "Bad record in line 3 of file bad.HEX.\n"}),
     [](const auto& info) { return info.param.name; });
