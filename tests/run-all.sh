@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ libgtest-dev clang-14 libclang-rt-14-dev)
+packages=(cmake g++ libgtest-dev clang-14 libclang-rt-14-dev clang-tidy-14
+  cppcheck)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' ||
@@ -23,9 +24,14 @@ werror=()
 [ "${CI:-}" = true ] && werror=(-DCMAKE_CXX_FLAGS=-Werror)
 jobs=$(nproc)
 
-cmake -S . -B build "${werror[@]}"
+cmake -S . -B build -DCMAKE_EXPORT_COMPILE_COMMANDS=ON "${werror[@]}"
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+# Static analysis of the command's own sources; .clang-tidy holds the checks.
+clang-tidy-14 -p build --quiet src/*.cpp
+cppcheck --enable=warning,performance,portability --error-exitcode=1 \
+  --std=c++17 --quiet src/
 
 # The same tests again with AddressSanitizer and UndefinedBehaviorSanitizer.
 # A finding aborts the process it happens in, the command under test
