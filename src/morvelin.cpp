@@ -44,7 +44,8 @@ std::string szOutFilename;
 }
 
 [[noreturn]] void Usage() {
-  std::fputs(szHelpLine, stdout);
+  // A failed print has nowhere else to be reported; the status fails anyway.
+  (void)std::fputs(szHelpLine, stdout);
   std::exit(kExitFailure);
 }
 
@@ -101,7 +102,7 @@ int main(int argc, char* argv[]) {
   if (fpo == nullptr)
     Fail(kExitFailure, "Can't open VHDL file '%s'.\n", szOutFilename.c_str());
   bool written = WriteVhdl(fpo, bUseSTDLOGIC != 0);
-  std::fclose(fpi);
+  (void)std::fclose(fpi);  // read to its end: closing it cannot lose data
   if (std::fclose(fpo) != 0) written = false;
   if (!written)
     Fail(kExitWriteFailure, "Can't write VHDL file '%s'.\n",

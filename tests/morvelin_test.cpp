@@ -1,84 +1,17 @@
 // The command run as a process in a fresh temporary directory.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "commandtest.h"
 #include "testutil.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct Outcome {
-  int status;
-  std::string output;
-};
-
-const std::string kTwoWordsHex = ":0400000025002D0AA0\n:00000001FF\n";
 const std::string kUsage = DataFile("usage.txt");
-
-class CommandTest : public testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/morvelin-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-  void Write(const std::string& name, const std::string& bytes) const {
-    WriteFile(Path(name), bytes);
-  }
-  std::string Read(const std::string& name) const { return ReadFile(Path(name)); }
-
-  // Everything in the directory, relative to it.
-  std::set<std::string> Files() const {
-    std::set<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(dir_))
-      names.insert(fs::relative(entry.path(), dir_).string());
-    return names;
-  }
-
-  // Runs the command with `args` in the directory, its standard output
-  // captured.
-  Outcome Morvelin(const std::vector<std::string>& args) const {
-    int out[2];
-    if (pipe(out) != 0) return {-1, "pipe failed"};
-    pid_t pid = fork();
-    if (pid == 0) {
-      dup2(out[1], STDOUT_FILENO);
-      close(out[0]);
-      close(out[1]);
-      if (chdir(dir_.c_str()) != 0) _exit(127);
-      std::vector<char*> argv{const_cast<char*>(MORVELIN_EXE)};
-      for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-      argv.push_back(nullptr);
-      execv(MORVELIN_EXE, argv.data());
-      _exit(127);
-    }
-    close(out[1]);
-    Outcome run{-1, ""};
-    char block[4096];
-    ssize_t got;
-    while ((got = read(out[0], block, sizeof block)) > 0)
-      run.output.append(block, static_cast<std::size_t>(got));
-    close(out[0]);
-    int wait_status = 0;
-    waitpid(pid, &wait_status, 0);
-    run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-    return run;
-  }
-
-  std::string dir_;
-};
 
 class UsageTest : public CommandTest,
                   public testing::WithParamInterface<std::vector<std::string>> {};
@@ -102,12 +35,32 @@ INSTANTIATE_TEST_SUITE_P(
                     std::vector<std::string>{"help", "-stdlogic"}));
 
 struct NamingCase {
-  const char* input;     // file created
-  const char* argument;  // file name given
-  const char* output;    // VHDL file expected
+  std::string input;     // file created
+  std::string argument;  // file name given
+  std::string output;    // VHDL file expected
 };
 
-void PrintTo(const NamingCase& c, std::ostream* os) { *os << c.argument; }
+// A file name of 4,000 characters: 19 directories and a file, each name
+// well below the longest a file system takes.
+std::string LongPath() {
+  std::string path;
+  for (int depth = 0; depth < 19; ++depth) path += std::string(199, 'd') + "/";
+  return path + std::string(200, 'n');
+}
+
+// Long or unprintable arguments would make unwieldy test names.
+void PrintTo(const NamingCase& c, std::ostream* os) {
+  if (c.argument.size() > 40) {
+    *os << c.argument.size() << " characters";
+    return;
+  }
+  for (unsigned char ch : c.argument) {
+    if (std::isprint(ch))
+      *os << ch;
+    else
+      *os << "\\x" << std::hex << static_cast<int>(ch) << std::dec;
+  }
+}
 
 class NamingTest : public CommandTest,
                    public testing::WithParamInterface<NamingCase> {};
@@ -130,7 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
                     NamingCase{"a.b/prog", "a.b/prog", "a.b/prog.VHD"},
                     NamingCase{"HELP.HEX", "HELP", "HELP.VHD"},
                     NamingCase{"my prog \xc3\xa9.HEX", "my prog \xc3\xa9",
-                               "my prog \xc3\xa9.VHD"}));
+                               "my prog \xc3\xa9.VHD"},
+                    NamingCase{" \xff\xfe\x01 x .HEX", " \xff\xfe\x01 x ",
+                               " \xff\xfe\x01 x .VHD"},
+                    NamingCase{LongPath() + ".HEX", LongPath(), LongPath() + ".VHD"}));
 
 TEST_F(CommandTest, PrefersTheUpperCaseExtension) {
   Write("prog.HEX", kTwoWordsHex);
@@ -207,6 +163,11 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"OptionFirst", {"-stdlogic", "prog"},
                     "Can't open file -stdlogic.HEX.\n"},
         FailureCase{"UpperCaseHelpIsAName", {"HELP"}, "Can't open file HELP.HEX.\n"},
+        FailureCase{"UnderMissingDirectory", {"missing/prog"},
+                    "Can't open file missing/prog.HEX.\n"},
+        FailureCase{"NonAsciiName", {"caf\xe9"}, "Can't open file caf\xe9.HEX.\n"},
+        FailureCase{"NameTooLong", {std::string(5000, 'n')},
+                    "Can't open file " + std::string(5000, 'n') + ".HEX.\n"},
         FailureCase{"Directory", {"dir"}, "Can't read file dir.HEX.\n"},
         FailureCase{"BadRecord", {"bad"}, "Bad record in line 3 of file bad.HEX.\n"}),
     [](const auto& info) { return info.param.name; });

@@ -4,8 +4,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # The simulator, the assembler, the HEX reader and the man page formatter
-# are what the round-trip, example and man page tests run.
-packages=(cmake g++ libgtest-dev ghdl gputils srecord groff-base)
+# are what the round-trip, example and man page tests run; clang builds the
+# sanitizer run and the fuzzer, and clang-tidy and cppcheck check src/.
+packages=(cmake g++ libgtest-dev ghdl gputils srecord groff-base
+  clang-14 libclang-rt-14-dev clang-tidy-14 cppcheck)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' ||
@@ -23,6 +25,36 @@ fi
 
 werror=()
 [ "${CI:-}" = true ] && werror=(-DCMAKE_CXX_FLAGS=-Werror)
-cmake -S . -B build "${werror[@]}"
-cmake --build build -j "$(nproc)"
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+jobs=$(nproc)
+
+cmake -S . -B build -DCMAKE_EXPORT_COMPILE_COMMANDS=ON "${werror[@]}"
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+# Static analysis of the command's own sources; .clang-tidy holds the checks.
+clang-tidy-14 -p build --quiet src/*.cpp
+cppcheck --enable=warning,performance,portability --error-exitcode=1 \
+  --std=c++17 --quiet src/
+
+# The same tests again with AddressSanitizer and UndefinedBehaviorSanitizer.
+# A finding aborts the process it happens in, the command under test
+# included, so it always fails the test, whatever exit status the test wants.
+cmake -S . -B build-asan -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVELIN_SANITIZE=ON -DMORVELIN_FUZZ=ON \
+  "${werror[@]}"
+cmake --build build-asan -j "$jobs"
+export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:strict_string_checks=1
+export UBSAN_OPTIONS=abort_on_error=1:halt_on_error=1:print_stacktrace=1
+ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+# A minute of fuzzing from the seeds. The corpus it grows stays in
+# build-asan for the next run; a finding is saved there too.
+mkdir -p build-asan/fuzz-corpus
+if ! build-asan/tests/fuzz/hexreader_fuzz -max_total_time=60 -max_len=131072 \
+    -timeout=10 -dict=tests/fuzz/hex.dict -artifact_prefix=build-asan/ \
+    build-asan/fuzz-corpus tests/fuzz/seeds >build-asan/fuzz.log 2>&1; then
+  tail -n 60 build-asan/fuzz.log
+  echo "The fuzzer found a fault; the input is saved in build-asan/." >&2
+  exit 1
+fi
+grep -E '^#[0-9]+[[:space:]]+DONE|^Done' build-asan/fuzz.log
