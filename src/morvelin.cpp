@@ -101,6 +101,9 @@ int main(int argc, char* argv[]) {
   fpo = std::fopen(szOutFilename.c_str(), "wb");
   if (fpo == nullptr)
     Fail(kExitFailure, "Can't open VHDL file '%s'.\n", szOutFilename.c_str());
+  // The writer buffers in large blocks; without stdio's buffer each goes to
+  // the file in one write. Should stdio keep it, the output is the same.
+  (void)std::setvbuf(fpo, nullptr, _IONBF, 0);
   bool written = WriteVhdl(fpo, bUseSTDLOGIC != 0);
   (void)std::fclose(fpi);  // read to its end: closing it cannot lose data
   if (std::fclose(fpo) != 0) written = false;

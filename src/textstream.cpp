@@ -6,8 +6,6 @@
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
-// Written in large blocks: the fewer calls, the less the kernel's share.
-constexpr std::size_t kBlockSize = 1 << 20;
 constexpr char kCtrlZ = '\x1a';
 
 }  // namespace
@@ -75,16 +73,12 @@ std::string StoredText(std::string_view text) {
   return stored;
 }
 
-TextWriter::TextWriter(std::FILE* file) : file_(file), buffer_(kBlockSize) {
-  // The buffer here is the only one needed; another one in stdio would
-  // split every block into two writes. Should stdio keep its buffer, the
-  // output is the same, only slower.
-  (void)std::setvbuf(file_, nullptr, _IONBF, 0);
-}
+TextWriter::TextWriter(std::FILE* file)
+    : file_(file), buffer_(new char[kBlockSize]) {}
 
 void TextWriter::Drain() {
   if (!failed_ && used_ != 0 &&
-      std::fwrite(buffer_.data(), 1, used_, file_) != used_)
+      std::fwrite(buffer_.get(), 1, used_, file_) != used_)
     failed_ = true;
   used_ = 0;
 }
@@ -93,11 +87,11 @@ void TextWriter::Write(std::string_view text) {
   while (!text.empty()) {
     // Keep room for a CR LF pair and at least one byte more, so that every
     // pass makes progress.
-    if (buffer_.size() - used_ <= 2) Drain();
+    if (kBlockSize - used_ <= 2) Drain();
     std::size_t lf = text.find('\n');
     std::size_t span = std::min(lf == std::string_view::npos ? text.size() : lf,
-                                buffer_.size() - used_ - 2);
-    std::memcpy(buffer_.data() + used_, text.data(), span);
+                                kBlockSize - used_ - 2);
+    std::memcpy(buffer_.get() + used_, text.data(), span);
     used_ += span;
     text.remove_prefix(span);
     if (span == lf) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,8 @@ class TextReader {
 // `text` as a DOS text file stores it: every LF as CR LF.
 std::string StoredText(std::string_view text);
 
+// Writes in blocks of its own; a file opened for it is best left without a
+// stdio buffer, which would only split each block into two writes.
 class TextWriter {
  public:
   explicit TextWriter(std::FILE* file);
@@ -46,8 +49,8 @@ class TextWriter {
   // Room for `size` bytes (at most the buffer's size), which the caller
   // fills with text already in its stored form, as StoredText gives it.
   char* Claim(std::size_t size) {
-    if (buffer_.size() - used_ < size) Drain();
-    char* room = buffer_.data() + used_;
+    if (kBlockSize - used_ < size) Drain();
+    char* room = buffer_.get() + used_;
     used_ += size;
     return room;
   }
@@ -57,8 +60,12 @@ class TextWriter {
  private:
   void Drain();
 
+  // Large blocks mean few writes, which costs the kernel least. Left
+  // uninitialised, the block takes memory only as far as it is filled.
+  static constexpr std::size_t kBlockSize = 1 << 20;
+
   std::FILE* file_;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
   bool failed_ = false;
 };
