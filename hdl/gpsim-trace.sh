@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Usage: hdl/gpsim-trace.sh IMAGE PART N
+#
+# Runs the Intel HEX program IMAGE in gpsim (no GUI) for N instructions from
+# reset and prints one CSV line per instruction on standard output, after
+# the header
+#   n,cycle,pc,opcode,w,tmr0,status,fsr,r5,r6,r7,option,tris5,tris6,tris7,ram
+# n and cycle in decimal (cycle: the one the instruction started in, the
+# first at 0), pc and opcode as 3 hex digits, every other column the state
+# after the instruction as 2 hex digits; ram is every general-purpose
+# register of the part in address order, banks included. hdl/trace.sh
+# prints the same columns from the bundled core.
+#
+# PART: p16c54, p12c509 (p12c509a), p16f505. Every port pin is pulled down,
+# so an input pin reads 0.
+#
+# morvelin's ROM answers 0 (NOP) where the image gives no word, gpsim reads
+# 0x3FFF there; so that both run the same program, gpsim gets a copy of the
+# image whose empty program words are filled with 0x000 (config and ID words
+# are kept as they are).
+set -euo pipefail
+
+fail() { echo "gpsim-trace.sh: $*" >&2; exit 1; }
+
+[ $# -eq 3 ] || fail "usage: gpsim-trace.sh IMAGE PART N"
+image=$1 part=$2 count=$3
+[ -f "$image" ] || fail "no such image: $image"
+[[ $count =~ ^[1-9][0-9]*$ ]] || fail "N must be a positive number: $count"
+for tool in gpsim srec_cat; do
+  command -v $tool >/dev/null || fail "$tool is missing (Debian packages gpsim, srecord)"
+done
+
+# Per part: gpsim's name, program words, the pins, how the TRIS of
+# registers 5, 6 and 7 is read (a gpsim symbol; "track:<reset value>" to
+# follow the TRIS instructions where gpsim has no symbol; "-" for no port)
+# and the general-purpose registers.
+case $part in
+  p16c54)
+    cpu=p16c54 words=512
+    pins="porta0 porta1 porta2 porta3 portb0 portb1 portb2 portb3 portb4 portb5 portb6 portb7"
+    tris="track:0f track:ff -"
+    ram="07-1f" ;;
+  p12c509 | p12c509a)
+    cpu=p12c509 words=1024
+    pins="gpio0 gpio1 gpio2 gpio3 gpio4 gpio5"
+    tris="- tris -"
+    ram="07-1f 30-3f" ;;
+  p16f505)
+    cpu=p16f505 words=1024
+    pins="portb0 portb1 portb2 portb3 portb4 portb5 portc0 portc1 portc2 portc3 portc4 portc5"
+    tris="- trisb trisc"
+    ram="08-1f 30-3f 50-5f 70-7f" ;;
+  *) fail "unknown part: $part (p16c54, p12c509, p12c509a, p16f505)" ;;
+esac
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+srec_cat "$image" -intel -fill 0x00 0 $((2 * words)) -o "$work/filled.hex" -intel \
+  2>"$work/srec.err" || fail "cannot read $image: $(cat "$work/srec.err")"
+
+# The state printed after every step; "cycles" comes last and closes it.
+show="dump
+option
+tmr0"
+for symbol in $tris; do
+  case $symbol in -|track:*) ;; *) show+=$'\n'"$symbol" ;; esac
+done
+show+=$'\n'"cycles"
+
+# gpsim reads a script in time quadratic in its length: N steps are nested
+# macros, s0 one step, s1 ten s0, s2 ten s1, ..., called as N's digits say.
+{
+  echo "module library libgpsim_modules.so.0"
+  echo "load $cpu $work/filled.hex"
+  for pin in $pins; do
+    echo "module load pulldown pd_$pin"
+    echo "node n_$pin"
+    echo "attach n_$pin $pin pd_$pin.pin"
+  done
+  echo "reset"
+  echo "$show"
+  echo "s0 macro"
+  echo "step"
+  echo "$show"
+  echo "endm"
+  level=0
+  digits=$count
+  while [ ${#digits} -gt $((level + 1)) ]; do
+    echo "s$((level + 1)) macro"
+    for _ in 1 2 3 4 5 6 7 8 9 10; do echo "s$level"; done
+    echo "endm"
+    level=$((level + 1))
+  done
+  for ((i = 0; i < ${#digits}; i++)); do
+    digit=${digits:i:1}
+    for ((j = 0; j < digit; j++)); do echo "s$((${#digits} - 1 - i))"; done
+  done
+  echo "quit"
+} >"$work/run.stc"
+
+# A script error makes gpsim print without end: the time and line limits
+# stop that.
+timeout $((20 + count / 1000)) gpsim -i -S disable -I "$work/run.stc" 2>&1 |
+  head -c $((4000 * count + 100000)) >"$work/gpsim.out" ||
+  fail "gpsim failed; the end of its output:"$'\n'"$(tail -n 5 "$work/gpsim.out" | cut -c 1-200)"
+
+awk -v count="$count" -v tris="$tris" -v ram="$ram" -f "$(dirname "$0")/gpsim-trace.awk" \
+  "$work/filled.hex" "$work/gpsim.out"
