@@ -12,7 +12,11 @@
 # prints the same columns from the bundled core.
 #
 # PART: p16c54, p12c509 (p12c509a), p16f505. Every port pin is pulled down,
-# so an input pin reads 0.
+# so an input pin reads 0; but where the config word enables MCLR, gpsim
+# holds that pin (GP3, RB3) high, and it reads 1.
+#
+# gpsim executes nothing after a SLEEP nor at a third nested CALL: the trace
+# then ends there, with an error when that is short of N instructions.
 #
 # morvelin's ROM answers 0 (NOP) where the image gives no word, gpsim reads
 # 0x3FFF there; so that both run the same program, gpsim gets a copy of the
