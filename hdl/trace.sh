@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Runs a program image on the bundled 12-bit core and prints its trace.
+#
+#   hdl/trace.sh IMAGE PART N [viewlogic|stdlogic]
+#
+# IMAGE is an Intel HEX file, PART one of p16c54, p12c509 (or p12c509a),
+# p16f505, p16c57, N the number of instructions to run from reset. The
+# image is converted with morvelin (the MORVELIN environment variable names
+# the converter; default build/morvelin in this repository) into a ROM of
+# the flavour given (default viewlogic), and the core runs it under GHDL.
+# Standard output gets CSV: a header, then one line per instruction, with
+# the state after it; every input pin reads 0. Fewer than N lines come out
+# when the program executes SLEEP.
+set -euo pipefail
+
+usage() {
+  echo "usage: $0 IMAGE PART N [viewlogic|stdlogic]" >&2
+  exit 2
+}
+fail() {
+  echo "trace.sh: $*" >&2
+  exit 1
+}
+
+[ $# -ge 3 ] && [ $# -le 4 ] || usage
+image=$1 part=$2 steps=$3 flavour=${4:-viewlogic}
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$here")
+
+# Generics of pic12_core for each part (see hdl/core/pic12_core.vhd).
+case $part in
+  p16c54) generics=(PROG_WORDS=512 PORT5_PINS=15 PORT6_PINS=255
+                    RAM_BANKS=1 STATUS_BITS=224) ;;
+  p12c509 | p12c509a)
+          generics=(PROG_WORDS=1024 PORT5_PINS=0 PORT6_PINS=63
+                    INPUT_PINS6=8 OSCCAL_BITS=240 OSCCAL_RESET=112
+                    RAM_BANKS=2 STATUS_BITS=160) ;;
+  p16f505) generics=(PROG_WORDS=1024 PORT5_PINS=0 PORT6_PINS=63
+                     PORT7_PINS=63 INPUT_PINS6=8 OSCCAL_BITS=254
+                     OSCCAL_RESET=254 RAM_BANKS=4 STATUS_BITS=160) ;;
+  p16c57) generics=(PROG_WORDS=2048 PORT5_PINS=15 PORT6_PINS=255
+                    PORT7_PINS=255 RAM_BANKS=4 STATUS_BITS=224) ;;
+  *) fail "unknown part '$part': use p16c54, p12c509, p16f505 or p16c57" ;;
+esac
+[[ $steps =~ ^[0-9]+$ ]] && [ "$steps" -gt 0 ] ||
+  fail "N must be a positive whole number, not '$steps'"
+case $flavour in
+  viewlogic) option=() rom=(prog.VHD "$here/core/picrom_vlbit.vhd"
+                             "$here/sim/trace_viewlogic.vhd")
+             top=trace_viewlogic ;;
+  stdlogic) option=(-stdlogic) rom=(prog.VHD "$here/sim/trace_stdlogic.vhd")
+            top=trace_stdlogic ;;
+  *) fail "unknown ROM flavour '$flavour': use viewlogic or stdlogic" ;;
+esac
+[ -f "$image" ] || fail "no image file '$image'"
+command -v ghdl >/dev/null || fail "ghdl is missing: install the Debian package ghdl"
+
+morvelin=${MORVELIN:-$root/build/morvelin}
+# A converter named by a relative path is found from the caller's folder.
+[[ $morvelin == */* && $morvelin != /* ]] && morvelin=$PWD/$morvelin
+image=$(cd "$(dirname "$image")" && pwd)/$(basename "$image")
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+cp "$image" prog.HEX
+# morvelin reports its problems on standard output; keep that for the CSV.
+"$morvelin" prog "${option[@]}" >&2 || fail "morvelin could not convert '$image'"
+[ -f prog.VHD ] || fail "morvelin wrote no ROM for '$image'"
+
+{
+  ghdl -a --std=08 --work=synth "$root/tests/vhdl/stdsynth.vhd" \
+    "$root/tests/vhdl/pack1164.vhd"
+  ghdl -a --std=08 "$here/core/pic12_core.vhd" "$here/sim/trace_tb.vhd" \
+    "${rom[@]}"
+  ghdl --elab-run --std=08 "$top" -gSTEPS="$steps" "${generics[@]/#/-g}" \
+    --ieee-asserts=disable
+} >&2 || fail "the simulation failed"
+cat trace.csv
