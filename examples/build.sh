@@ -21,3 +21,5 @@ assemble counter counter.asm -a inhx8m
 assemble sevenseg sevenseg.asm -a inhx8m
 assemble corners corners.asm -a inhx8m
 assemble corners32 corners.asm -a inhx32 --dos
+assemble alu alu.asm -a inhx8m
+assemble banks banks.asm -a inhx8m
