@@ -137,6 +137,16 @@ architecture rtl of pic12_core is
     return shift_left(to_unsigned(2, 8), to_integer(ps)) - 1;
   end function;
 
+  -- Reset sets the TRIS bit of every pin; TRIS f then loads all of W. Where
+  -- there is no port, TRIS stays all ones.
+  function tris_reset(present : natural) return byte is
+  begin
+    if present = 0 then
+      return x"FF";
+    end if;
+    return mask(present);
+  end function;
+
   -- Output pins read their latch, input pins their level.
   function pin_levels(latched, directions, levels : byte;
                       present, inputs : natural) return byte is
@@ -208,6 +218,14 @@ begin
     variable low_sum    : unsigned(4 downto 0);
     variable bit_index  : natural range 0 to 7;
     variable page       : unsigned(1 downto 0);
+
+    impure function tris_write(present : natural) return byte is
+    begin
+      if present = 0 then
+        return x"FF";
+      end if;
+      return w;
+    end function;
   begin
     if rising_edge(clk) then
       if reset = '1' then
@@ -218,7 +236,8 @@ begin
         option    <= x"FF";
         osccal    <= mask(OSCCAL_RESET);
         latch     <= (others => x"00");
-        tris      <= (others => x"FF");
+        tris      <= (tris_reset(PORT5_PINS), tris_reset(PORT6_PINS),
+                      tris_reset(PORT7_PINS));
         prescaler <= x"00";
         tmr0_hold <= 0;
         busy      <= false;
@@ -276,15 +295,11 @@ begin
                     new_status(4 downto 3) := "11";
                     prescaler <= x"00";
                   when 5 =>                        -- TRIS 5
-                    if PORT5_PINS /= 0 then
-                      tris(5) <= w;
-                    end if;
+                    tris(5) <= tris_write(PORT5_PINS);
                   when 6 =>                        -- TRIS 6
-                    tris(6) <= w;
+                    tris(6) <= tris_write(PORT6_PINS);
                   when 7 =>                        -- TRIS 7
-                    if PORT7_PINS /= 0 then
-                      tris(7) <= w;
-                    end if;
+                    tris(7) <= tris_write(PORT7_PINS);
                   when others =>                   -- NOP
                     null;
                 end case;
