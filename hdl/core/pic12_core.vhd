@@ -95,8 +95,8 @@ architecture rtl of pic12_core is
   type ram_array is array (0 to RAM_BYTES - 1) of byte;
 
   signal pc     : word_address;
-  signal stack1 : word_address;
-  signal stack2 : word_address;
+  signal stack1 : word_address := (others => '0');
+  signal stack2 : word_address := (others => '0');
   signal w      : byte := x"00";
   signal status : byte;
   signal fsr    : byte;
@@ -110,8 +110,8 @@ architecture rtl of pic12_core is
   signal tris  : port_bytes;
 
   signal prescaler : byte;
-  -- cycles left in which TMR0 does not count after a write to it
-  signal tmr0_hold : natural range 0 to 2;
+  -- TMR0 was written in the last cycle
+  signal tmr0_held : boolean;
   signal busy      : boolean;
   signal asleep    : boolean;
 
@@ -213,7 +213,9 @@ begin
     variable two_cycles : boolean;
     variable jump_to    : word_address;
     variable new_status : byte;
-    variable new_tmr0   : byte;
+    variable new_option : byte;
+    variable tmr0_write : boolean;
+    variable written    : byte;     -- the value written to TMR0
     variable sum        : unsigned(8 downto 0);
     variable low_sum    : unsigned(4 downto 0);
     variable bit_index  : natural range 0 to 7;
@@ -239,30 +241,17 @@ begin
         tris      <= (tris_reset(PORT5_PINS), tris_reset(PORT6_PINS),
                       tris_reset(PORT7_PINS));
         prescaler <= x"00";
-        tmr0_hold <= 0;
+        tmr0_held <= false;
         busy      <= false;
         asleep    <= false;
       elsif not asleep then
-        -- TMR0 counts the instruction cycles, through the prescaler when
-        -- PSA is 0, unless it was written in the last two cycles.
-        new_tmr0 := tmr0;
-        if tmr0_hold > 0 then
-          tmr0_hold <= tmr0_hold - 1;
-        elsif option(5) = '0' then
-          if option(3) = '1' then
-            new_tmr0 := tmr0 + 1;
-          else
-            prescaler <= prescaler + 1;
-            if ((prescaler + 1) and ratio_mask(option(2 downto 0))) = 0 then
-              new_tmr0 := tmr0 + 1;
-            end if;
-          end if;
-        end if;
-        tmr0 <= new_tmr0;
-
+        new_option := option;
+        tmr0_write := false;
+        written    := x"00";
         if busy then
           busy <= false;
         else
+          -- one cycle of the instruction at PC
           f          := file_read;
           result     := f;
           to_file    := false;
@@ -287,13 +276,12 @@ begin
               else
                 case to_integer(opcode(4 downto 0)) is
                   when 2 =>                        -- OPTION
-                    option <= w;
+                    new_option := w;
                   when 3 =>                        -- SLEEP
                     new_status(4 downto 3) := "10";
                     asleep <= true;
                   when 4 =>                        -- CLRWDT
                     new_status(4 downto 3) := "11";
-                    prescaler <= x"00";
                   when 5 =>                        -- TRIS 5
                     tris(5) <= tris_write(PORT5_PINS);
                   when 6 =>                        -- TRIS 6
@@ -424,11 +412,8 @@ begin
               when 0 =>                            -- INDF through INDF
                 null;
               when 1 =>
-                tmr0 <= result;
-                tmr0_hold <= 2;
-                if option(3) = '0' then
-                  prescaler <= x"00";
-                end if;
+                tmr0_write := true;
+                written := result;
               when 2 =>                            -- PCL
                 jump_to := page & '0' & result;
                 two_cycles := true;
@@ -473,6 +458,29 @@ begin
 
           pc <= jump_to and PC_MASK;
           busy <= two_cycles;
+        end if;
+
+        -- TMR0 counts instruction cycles, by the OPTION in force at the end
+        -- of the cycle, through the prescaler when PSA is 0. A write sets
+        -- it, clears the prescaler if TMR0 has it, and TMR0 then misses the
+        -- next cycle's count too.
+        option <= new_option;
+        tmr0_held <= tmr0_write;
+        if tmr0_write then
+          tmr0 <= written;
+          if new_option(3) = '0' then
+            prescaler <= x"00";
+          end if;
+        elsif not tmr0_held and new_option(5) = '0' then
+          if new_option(3) = '1' then
+            tmr0 <= tmr0 + 1;
+          else
+            prescaler <= prescaler + 1;
+            if ((prescaler + 1) and ratio_mask(new_option(2 downto 0))) = 0
+            then
+              tmr0 <= tmr0 + 1;
+            end if;
+          end if;
         end if;
       end if;
     end if;
