@@ -30,16 +30,16 @@ root=$(dirname "$here")
 # Generics of pic12_core for each part (see hdl/core/pic12_core.vhd).
 case $part in
   p16c54) generics=(PROG_WORDS=512 PORT5_PINS=15 PORT6_PINS=255
-                    RAM_BANKS=1 STATUS_BITS=224) ;;
+                    RAM_BANKS=1) ;;
   p12c509 | p12c509a)
           generics=(PROG_WORDS=1024 PORT5_PINS=0 PORT6_PINS=63
-                    INPUT_PINS6=8 OSCCAL_BITS=240 OSCCAL_RESET=112
-                    RAM_BANKS=2 STATUS_BITS=160) ;;
+                    INPUT_PINS6=8 ONE_TRIS=true T0CKI_PORT=6 T0CKI_BIT=2
+                    OSCCAL_RESET=112 RAM_BANKS=2) ;;
   p16f505) generics=(PROG_WORDS=1024 PORT5_PINS=0 PORT6_PINS=63
-                     PORT7_PINS=63 INPUT_PINS6=8 OSCCAL_BITS=254
-                     OSCCAL_RESET=254 RAM_BANKS=4 STATUS_BITS=160) ;;
+                     PORT7_PINS=63 INPUT_PINS6=8 T0CKI_PORT=7 T0CKI_BIT=5
+                     OSCCAL_RESET=112 RAM_BANKS=4) ;;
   p16c57) generics=(PROG_WORDS=2048 PORT5_PINS=15 PORT6_PINS=255
-                    PORT7_PINS=255 RAM_BANKS=4 STATUS_BITS=224) ;;
+                    PORT7_PINS=255 RAM_BANKS=4) ;;
   *) fail "unknown part '$part': use p16c54, p12c509, p16f505 or p16c57" ;;
 esac
 [[ $steps =~ ^[0-9]+$ ]] && [ "$steps" -gt 0 ] ||

@@ -19,10 +19,11 @@ entity trace_tb is
     PORT6_PINS   : natural  := 16#FF#;
     PORT7_PINS   : natural  := 0;
     INPUT_PINS6  : natural  := 0;
-    OSCCAL_BITS  : natural  := 0;
+    ONE_TRIS     : boolean  := false;
+    T0CKI_PORT   : natural  := 0;
+    T0CKI_BIT    : natural  := 0;
     OSCCAL_RESET : natural  := 0;
-    RAM_BANKS    : positive := 1;
-    STATUS_BITS  : natural  := 16#E0#);
+    RAM_BANKS    : positive := 1);
 end entity trace_tb;
 
 architecture sim of trace_tb is
@@ -65,18 +66,19 @@ begin
     generic map (
       PROG_WORDS => PROG_WORDS, PORT5_PINS => PORT5_PINS,
       PORT6_PINS => PORT6_PINS, PORT7_PINS => PORT7_PINS,
-      INPUT_PINS6 => INPUT_PINS6, OSCCAL_BITS => OSCCAL_BITS,
-      OSCCAL_RESET => OSCCAL_RESET, RAM_BANKS => RAM_BANKS,
-      STATUS_BITS => STATUS_BITS)
+      INPUT_PINS6 => INPUT_PINS6, ONE_TRIS => ONE_TRIS,
+      T0CKI_PORT => T0CKI_PORT, T0CKI_BIT => T0CKI_BIT,
+      OSCCAL_RESET => OSCCAL_RESET, RAM_BANKS => RAM_BANKS)
     port map (
       clk => clk, reset => reset, Addr => addr, Data => data,
       port5_in => pins_low, port6_in => pins_low, port7_in => pins_low,
       port5_out => open, port6_out => open, port7_out => open,
-      port5_tris => tris5, port6_tris => tris6, port7_tris => tris7,
+      port5_tris => open, port6_tris => open, port7_tris => open,
       trace_busy => busy, trace_asleep => asleep, trace_w => w,
       trace_tmr0 => tmr0, trace_status => status, trace_fsr => fsr,
       trace_option => option, trace_r5 => r5, trace_r6 => r6,
-      trace_r7 => r7, trace_ram => ram);
+      trace_r7 => r7, trace_tris5 => tris5, trace_tris6 => tris6,
+      trace_tris7 => tris7, trace_ram => ram);
 
   run : process
     file trace     : text open write_mode is "trace.csv";
