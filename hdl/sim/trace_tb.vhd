@@ -1,7 +1,8 @@
 -- Runs pic12_core from reset for STEPS instructions and writes trace.csv:
 -- a header, then per instruction its number, the cycle it started in, its
 -- address and word, and the state after it, in lower-case hex. Stops early
--- when the core sleeps. Every input pin reads 0.
+-- when the core sleeps. Every input pin reads 0, except the pins of port 6
+-- in PORT6_HIGH (an MCLR pin, which must be high for the part to run).
 --
 -- The generics other than STEPS are the core's (see pic12_core.vhd). The
 -- component program_rom is the ROM with std_logic_vector ports: the
@@ -14,6 +15,7 @@ use std.textio.all;
 entity trace_tb is
   generic (
     STEPS        : natural  := 100;
+    PORT6_HIGH   : natural  := 0;
     PROG_WORDS   : positive := 512;
     PORT5_PINS   : natural  := 16#0F#;
     PORT6_PINS   : natural  := 16#FF#;
@@ -40,6 +42,8 @@ architecture sim of trace_tb is
   signal addr         : std_logic_vector(10 downto 0);
   signal data         : std_logic_vector(11 downto 0);
   signal pins_low     : std_logic_vector(7 downto 0) := x"00";
+  signal pins6        : std_logic_vector(7 downto 0) :=
+    std_logic_vector(to_unsigned(PORT6_HIGH, 8));
   signal tris5, tris6, tris7 : std_logic_vector(7 downto 0);
   signal busy, asleep : std_logic;
   signal w, tmr0, status, fsr, option, r5, r6, r7 :
@@ -71,7 +75,7 @@ begin
       OSCCAL_RESET => OSCCAL_RESET, RAM_BANKS => RAM_BANKS)
     port map (
       clk => clk, reset => reset, Addr => addr, Data => data,
-      port5_in => pins_low, port6_in => pins_low, port7_in => pins_low,
+      port5_in => pins_low, port6_in => pins6, port7_in => pins_low,
       port5_out => open, port6_out => open, port7_out => open,
       port5_tris => open, port6_tris => open, port7_tris => open,
       trace_busy => busy, trace_asleep => asleep, trace_w => w,
