@@ -3,7 +3,7 @@
 -- combinational program memory: Addr out, Data (the word at Addr) back in
 -- the same cycle, as the PICROM entity written by morvelin answers.
 --
--- Generics (the values for each part are in hdl/parts.sh):
+-- Generics (hdl/trace.sh gives the values for each part):
 --   PROG_WORDS    program words: 512, 1024 or 2048; the reset vector is the
 --                 last word
 --   PORT5_PINS    the pins of port 5 (PORTA) as a bit mask; 0 when file
@@ -13,11 +13,13 @@
 --                 general purpose RAM
 --   INPUT_PINS6   pins of port 6 that are inputs only, whatever TRIS says
 --                 (GP3 and RB3)
---   OSCCAL_BITS   the bits of OSCCAL that hold a value (the others read 0)
+--   ONE_TRIS      TRIS 5, TRIS 6 and TRIS 7 all load the TRIS of port 6
+--                 (a part with one port)
+--   T0CKI_PORT    the port whose pin T0CKI is (0: a pin of its own); with
+--   T0CKI_BIT     T0CS = 1 that pin is an input whatever TRIS says
 --   OSCCAL_RESET  the value OSCCAL starts with
 --   RAM_BANKS     1, 2 or 4: the banks of registers 0x10 to 0x1F, selected
 --                 by FSR<6:5>; FSR bits above the bank bits read 1
---   STATUS_BITS   which of STATUS<7:5> hold a value (the others read 0)
 --
 -- Not modelled: the watchdog timer, wake-up from SLEEP (SLEEP stops the
 -- core until reset), and T0CKI (TMR0 counts only with T0CS = 0).
@@ -35,10 +37,11 @@ entity pic12_core is
     PORT6_PINS   : natural  := 16#FF#;
     PORT7_PINS   : natural  := 0;
     INPUT_PINS6  : natural  := 0;
-    OSCCAL_BITS  : natural  := 0;
+    ONE_TRIS     : boolean  := false;
+    T0CKI_PORT   : natural  := 0;
+    T0CKI_BIT    : natural  := 0;
     OSCCAL_RESET : natural  := 0;
-    RAM_BANKS    : positive := 1;
-    STATUS_BITS  : natural  := 16#E0#);
+    RAM_BANKS    : positive := 1);
   port (
     clk   : in  std_logic;
     reset : in  std_logic;              -- synchronous, active high
@@ -51,7 +54,7 @@ entity pic12_core is
     port5_out  : out std_logic_vector(7 downto 0);
     port6_out  : out std_logic_vector(7 downto 0);
     port7_out  : out std_logic_vector(7 downto 0);
-    port5_tris : out std_logic_vector(7 downto 0);  -- '1': input
+    port5_tris : out std_logic_vector(7 downto 0);  -- '1': input pin
     port6_tris : out std_logic_vector(7 downto 0);
     port7_tris : out std_logic_vector(7 downto 0);
 
@@ -68,6 +71,9 @@ entity pic12_core is
     trace_r5     : out std_logic_vector(7 downto 0);
     trace_r6     : out std_logic_vector(7 downto 0);
     trace_r7     : out std_logic_vector(7 downto 0);
+    trace_tris5  : out std_logic_vector(7 downto 0);
+    trace_tris6  : out std_logic_vector(7 downto 0);
+    trace_tris7  : out std_logic_vector(7 downto 0);
     -- the general purpose registers in address order, bank after bank,
     -- the first in bits 7 downto 0
     trace_ram    : out std_logic_vector(
@@ -87,16 +93,15 @@ architecture rtl of pic12_core is
   -- FSR bits above the bank select bits do not exist and read 1.
   constant FSR_ONES : byte := to_unsigned(
     256 - 32 * RAM_BANKS, 8);
-  -- C, DC and Z, and the page and wake-up bits the part has; TO and PD
-  -- change only through reset, CLRWDT and SLEEP.
-  constant STATUS_WRITABLE : byte :=
-    to_unsigned(STATUS_BITS, 8) or x"07";
+  -- Everything but TO and PD, which change only through reset, CLRWDT and
+  -- SLEEP.
+  constant STATUS_WRITABLE : byte := x"E7";
 
   type ram_array is array (0 to RAM_BYTES - 1) of byte;
 
   signal pc     : word_address;
-  signal stack1 : word_address;
-  signal stack2 : word_address;
+  signal stack1 : word_address := (others => '0');
+  signal stack2 : word_address := (others => '0');
   signal w      : byte := x"00";
   signal status : byte;
   signal fsr    : byte;
@@ -110,8 +115,8 @@ architecture rtl of pic12_core is
   signal tris  : port_bytes;
 
   signal prescaler : byte;
-  -- cycles left in which TMR0 does not count after a write to it
-  signal tmr0_hold : natural range 0 to 2;
+  -- TMR0 was written in the last cycle
+  signal tmr0_held : boolean;
   signal busy      : boolean;
   signal asleep    : boolean;
 
@@ -121,6 +126,10 @@ architecture rtl of pic12_core is
   signal reg       : natural range 0 to 31;
   signal ram_index : natural range 0 to RAM_BYTES - 1;
   signal pins      : port_bytes;
+  signal t0cki     : byte;
+  signal inputs    : port_bytes;
+  signal direction : port_bytes;
+  signal pin_read  : port_bytes;
   signal port_read : port_bytes;
   signal file_read : byte;
   signal next_pc   : word_address;
@@ -137,14 +146,24 @@ architecture rtl of pic12_core is
     return shift_left(to_unsigned(2, 8), to_integer(ps)) - 1;
   end function;
 
-  -- Output pins read their latch, input pins their level.
-  function pin_levels(latched, directions, levels : byte;
-                      present, inputs : natural) return byte is
-    variable outputs : byte;
+  -- Reset sets the TRIS bit of every pin; TRIS f then loads all of W. Where
+  -- there is no port, TRIS stays all ones.
+  function tris_reset(present : natural) return byte is
   begin
-    outputs := not directions and not mask(inputs);
-    return ((latched and outputs) or (levels and not outputs)) and
-           mask(present);
+    if present = 0 then
+      return x"FF";
+    end if;
+    return mask(present);
+  end function;
+
+  -- The pins of port p as a mask.
+  function pins_of(p : natural) return byte is
+  begin
+    case p is
+      when 5 => return mask(PORT5_PINS);
+      when 6 => return mask(PORT6_PINS);
+      when others => return mask(PORT7_PINS);
+    end case;
   end function;
 begin
   opcode <= to_01(unsigned(Data));
@@ -171,12 +190,24 @@ begin
   pins(5) <= to_01(unsigned(port5_in));
   pins(6) <= to_01(unsigned(port6_in));
   pins(7) <= to_01(unsigned(port7_in));
-  port_read(5) <= pin_levels(latch(5), tris(5), pins(5), PORT5_PINS, 0)
-                  when PORT5_PINS /= 0 else osccal;
-  port_read(6) <= pin_levels(latch(6), tris(6), pins(6), PORT6_PINS,
-                             INPUT_PINS6);
-  port_read(7) <= pin_levels(latch(7), tris(7), pins(7), PORT7_PINS, 0)
-                  when PORT7_PINS /= 0 else ram(0);
+
+  -- Input-only pins, and T0CKI while T0CS is 1, are inputs whatever TRIS
+  -- says.
+  t0cki <= shift_left(x"01", T0CKI_BIT) when option(5) = '1' else x"00";
+  inputs(5) <= t0cki when T0CKI_PORT = 5 else x"00";
+  inputs(6) <= mask(INPUT_PINS6) or t0cki when T0CKI_PORT = 6 else
+               mask(INPUT_PINS6);
+  inputs(7) <= t0cki when T0CKI_PORT = 7 else x"00";
+
+  -- Output pins read their latch, input pins their level.
+  levels : for p in 5 to 7 generate
+    direction(p) <= tris(p) or inputs(p);
+    pin_read(p) <= ((latch(p) and not direction(p)) or
+                    (pins(p) and direction(p))) and pins_of(p);
+  end generate;
+  port_read(5) <= pin_read(5) when PORT5_PINS /= 0 else osccal;
+  port_read(6) <= pin_read(6);
+  port_read(7) <= pin_read(7) when PORT7_PINS /= 0 else ram(0);
 
   with reg select file_read <=
     x"00"                 when 0,      -- INDF through FSR pointing at INDF
@@ -203,11 +234,21 @@ begin
     variable two_cycles : boolean;
     variable jump_to    : word_address;
     variable new_status : byte;
-    variable new_tmr0   : byte;
+    variable new_option : byte;
+    variable tmr0_write : boolean;
+    variable written    : byte;     -- the value written to TMR0
     variable sum        : unsigned(8 downto 0);
     variable low_sum    : unsigned(4 downto 0);
     variable bit_index  : natural range 0 to 7;
     variable page       : unsigned(1 downto 0);
+
+    impure function tris_write(present : natural) return byte is
+    begin
+      if present = 0 then
+        return x"FF";
+      end if;
+      return w;
+    end function;
   begin
     if rising_edge(clk) then
       if reset = '1' then
@@ -218,32 +259,20 @@ begin
         option    <= x"FF";
         osccal    <= mask(OSCCAL_RESET);
         latch     <= (others => x"00");
-        tris      <= (others => x"FF");
+        tris      <= (tris_reset(PORT5_PINS), tris_reset(PORT6_PINS),
+                      tris_reset(PORT7_PINS));
         prescaler <= x"00";
-        tmr0_hold <= 0;
+        tmr0_held <= false;
         busy      <= false;
         asleep    <= false;
       elsif not asleep then
-        -- TMR0 counts the instruction cycles, through the prescaler when
-        -- PSA is 0, unless it was written in the last two cycles.
-        new_tmr0 := tmr0;
-        if tmr0_hold > 0 then
-          tmr0_hold <= tmr0_hold - 1;
-        elsif option(5) = '0' then
-          if option(3) = '1' then
-            new_tmr0 := tmr0 + 1;
-          else
-            prescaler <= prescaler + 1;
-            if ((prescaler + 1) and ratio_mask(option(2 downto 0))) = 0 then
-              new_tmr0 := tmr0 + 1;
-            end if;
-          end if;
-        end if;
-        tmr0 <= new_tmr0;
-
+        new_option := option;
+        tmr0_write := false;
+        written    := x"00";
         if busy then
           busy <= false;
         else
+          -- one cycle of the instruction at PC
           f          := file_read;
           result     := f;
           to_file    := false;
@@ -268,22 +297,25 @@ begin
               else
                 case to_integer(opcode(4 downto 0)) is
                   when 2 =>                        -- OPTION
-                    option <= w;
+                    new_option := w;
                   when 3 =>                        -- SLEEP
                     new_status(4 downto 3) := "10";
                     asleep <= true;
                   when 4 =>                        -- CLRWDT
                     new_status(4 downto 3) := "11";
-                    prescaler <= x"00";
                   when 5 =>                        -- TRIS 5
-                    if PORT5_PINS /= 0 then
-                      tris(5) <= w;
+                    if ONE_TRIS then
+                      tris(6) <= w;
+                    else
+                      tris(5) <= tris_write(PORT5_PINS);
                     end if;
                   when 6 =>                        -- TRIS 6
-                    tris(6) <= w;
+                    tris(6) <= tris_write(PORT6_PINS);
                   when 7 =>                        -- TRIS 7
-                    if PORT7_PINS /= 0 then
-                      tris(7) <= w;
+                    if ONE_TRIS then
+                      tris(6) <= w;
+                    else
+                      tris(7) <= tris_write(PORT7_PINS);
                     end if;
                   when others =>                   -- NOP
                     null;
@@ -409,11 +441,8 @@ begin
               when 0 =>                            -- INDF through INDF
                 null;
               when 1 =>
-                tmr0 <= result;
-                tmr0_hold <= 2;
-                if option(3) = '0' then
-                  prescaler <= x"00";
-                end if;
+                tmr0_write := true;
+                written := result;
               when 2 =>                            -- PCL
                 jump_to := page & '0' & result;
                 two_cycles := true;
@@ -426,7 +455,7 @@ begin
                 if PORT5_PINS /= 0 then
                   latch(5) <= result;
                 else
-                  osccal <= result and mask(OSCCAL_BITS);
+                  osccal <= result;
                 end if;
               when 6 =>
                 latch(6) <= result;
@@ -459,6 +488,29 @@ begin
           pc <= jump_to and PC_MASK;
           busy <= two_cycles;
         end if;
+
+        -- TMR0 counts instruction cycles, by the OPTION in force at the end
+        -- of the cycle, through the prescaler when PSA is 0. A write sets
+        -- it, clears the prescaler if TMR0 has it, and TMR0 then misses the
+        -- next cycle's count too.
+        option <= new_option;
+        tmr0_held <= tmr0_write;
+        if tmr0_write then
+          tmr0 <= written;
+          if new_option(3) = '0' then
+            prescaler <= x"00";
+          end if;
+        elsif not tmr0_held and new_option(5) = '0' then
+          if new_option(3) = '1' then
+            tmr0 <= tmr0 + 1;
+          else
+            prescaler <= prescaler + 1;
+            if ((prescaler + 1) and ratio_mask(new_option(2 downto 0))) = 0
+            then
+              tmr0 <= tmr0 + 1;
+            end if;
+          end if;
+        end if;
       end if;
     end if;
   end process;
@@ -468,9 +520,9 @@ begin
   port5_out  <= std_logic_vector(latch(5));
   port6_out  <= std_logic_vector(latch(6));
   port7_out  <= std_logic_vector(latch(7));
-  port5_tris <= std_logic_vector(tris(5));
-  port6_tris <= std_logic_vector(tris(6));
-  port7_tris <= std_logic_vector(tris(7));
+  port5_tris <= std_logic_vector(direction(5));
+  port6_tris <= std_logic_vector(direction(6));
+  port7_tris <= std_logic_vector(direction(7));
 
   trace_busy   <= '1' when busy else '0';
   trace_asleep <= '1' when asleep else '0';
@@ -482,6 +534,9 @@ begin
   trace_r5     <= std_logic_vector(port_read(5));
   trace_r6     <= std_logic_vector(port_read(6));
   trace_r7     <= std_logic_vector(port_read(7));
+  trace_tris5  <= std_logic_vector(tris(5));
+  trace_tris6  <= std_logic_vector(tris(6));
+  trace_tris7  <= std_logic_vector(tris(7));
   ram_out : for i in 0 to RAM_BYTES - 1 generate
     trace_ram(8 * i + 7 downto 8 * i) <= std_logic_vector(ram(i));
   end generate;
