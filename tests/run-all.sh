@@ -4,9 +4,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # The simulator, the assembler, the HEX reader and the man page formatter
-# are what the round-trip, example and man page tests run; clang builds the
-# sanitizer run and the fuzzer, and clang-tidy and cppcheck check src/.
-packages=(cmake g++ libgtest-dev ghdl gputils srecord groff-base
+# are what the round-trip, example and man page tests run, and gpsim is
+# what the lockstep tests compare the core with; clang builds the sanitizer
+# run and the fuzzer, and clang-tidy and cppcheck check src/.
+packages=(cmake g++ libgtest-dev ghdl gputils srecord groff-base gpsim
   clang-14 libclang-rt-14-dev clang-tidy-14 cppcheck)
 missing=()
 for package in "${packages[@]}"; do
