@@ -23,3 +23,4 @@ assemble corners corners.asm -a inhx8m
 assemble corners32 corners.asm -a inhx32 --dos
 assemble alu alu.asm -a inhx8m
 assemble banks banks.asm -a inhx8m
+assemble pages pages.asm -a inhx8m

@@ -146,14 +146,14 @@ architecture rtl of pic12_core is
     return shift_left(to_unsigned(2, 8), to_integer(ps)) - 1;
   end function;
 
-  -- Reset sets the TRIS bit of every pin; TRIS f then loads all of W. Where
-  -- there is no port, TRIS stays all ones.
-  function tris_reset(present : natural) return byte is
+  -- What TRIS holds after loading value: all of it, or all ones where
+  -- there is no port. Reset loads a one for each pin.
+  function tris_value(value : byte; present : natural) return byte is
   begin
     if present = 0 then
       return x"FF";
     end if;
-    return mask(present);
+    return value;
   end function;
 
   -- The pins of port p as a mask.
@@ -242,13 +242,6 @@ begin
     variable bit_index  : natural range 0 to 7;
     variable page       : unsigned(1 downto 0);
 
-    impure function tris_write(present : natural) return byte is
-    begin
-      if present = 0 then
-        return x"FF";
-      end if;
-      return w;
-    end function;
   begin
     if rising_edge(clk) then
       if reset = '1' then
@@ -259,8 +252,9 @@ begin
         option    <= x"FF";
         osccal    <= mask(OSCCAL_RESET);
         latch     <= (others => x"00");
-        tris      <= (tris_reset(PORT5_PINS), tris_reset(PORT6_PINS),
-                      tris_reset(PORT7_PINS));
+        tris      <= (tris_value(mask(PORT5_PINS), PORT5_PINS),
+                      tris_value(mask(PORT6_PINS), PORT6_PINS),
+                      tris_value(mask(PORT7_PINS), PORT7_PINS));
         prescaler <= x"00";
         tmr0_held <= false;
         busy      <= false;
@@ -307,15 +301,15 @@ begin
                     if ONE_TRIS then
                       tris(6) <= w;
                     else
-                      tris(5) <= tris_write(PORT5_PINS);
+                      tris(5) <= tris_value(w, PORT5_PINS);
                     end if;
                   when 6 =>                        -- TRIS 6
-                    tris(6) <= tris_write(PORT6_PINS);
+                    tris(6) <= tris_value(w, PORT6_PINS);
                   when 7 =>                        -- TRIS 7
                     if ONE_TRIS then
                       tris(6) <= w;
                     else
-                      tris(7) <= tris_write(PORT7_PINS);
+                      tris(7) <= tris_value(w, PORT7_PINS);
                     end if;
                   when others =>                   -- NOP
                     null;
