@@ -123,7 +123,7 @@ architecture rtl of pic12_core is
   -- the instruction being executed and the file register it names
   signal opcode    : unsigned(11 downto 0);
   signal bank      : natural range 0 to 3;
-  signal reg       : natural range 0 to 31;
+  signal file_reg  : natural range 0 to 31;
   signal ram_index : natural range 0 to RAM_BYTES - 1;
   signal pins      : port_bytes;
   signal t0cki     : byte;
@@ -180,12 +180,13 @@ begin
       address := fsr(6 downto 5) & opcode(4 downto 0);
     end if;
     bank <= to_integer(address(6 downto 5)) mod RAM_BANKS;
-    reg  <= to_integer(address(4 downto 0));
+    file_reg <= to_integer(address(4 downto 0));
   end process;
 
-  ram_index <= reg - FIRST_RAM when reg < 16 and reg >= FIRST_RAM else
-               SHARED_RAM + 16 * bank + reg - 16 when reg >= 16 else
-               0;
+  ram_index <=
+    file_reg - FIRST_RAM when file_reg < 16 and file_reg >= FIRST_RAM else
+    SHARED_RAM + 16 * bank + file_reg - 16 when file_reg >= 16 else
+    0;
 
   pins(5) <= to_01(unsigned(port5_in));
   pins(6) <= to_01(unsigned(port6_in));
@@ -209,7 +210,7 @@ begin
   port_read(6) <= pin_read(6);
   port_read(7) <= pin_read(7) when PORT7_PINS /= 0 else ram(0);
 
-  with reg select file_read <=
+  with file_reg select file_read <=
     x"00"                 when 0,      -- INDF through FSR pointing at INDF
     tmr0                  when 1,
     next_pc(7 downto 0)   when 2,
@@ -236,6 +237,7 @@ begin
     variable new_status : byte;
     variable new_option : byte;
     variable tmr0_write : boolean;
+    variable falls_asleep : boolean;  -- SLEEP: TMR0 stops in its cycle
     variable written    : byte;     -- the value written to TMR0
     variable sum        : unsigned(8 downto 0);
     variable low_sum    : unsigned(4 downto 0);
@@ -261,6 +263,7 @@ begin
         asleep    <= false;
       elsif not asleep then
         new_option := option;
+        falls_asleep := false;
         tmr0_write := false;
         written    := x"00";
         if busy then
@@ -294,6 +297,7 @@ begin
                     new_option := w;
                   when 3 =>                        -- SLEEP
                     new_status(4 downto 3) := "10";
+                    falls_asleep := true;
                     asleep <= true;
                   when 4 =>                        -- CLRWDT
                     new_status(4 downto 3) := "11";
@@ -431,7 +435,7 @@ begin
           end if;
 
           if to_file then
-            case reg is
+            case file_reg is
               when 0 =>                            -- INDF through INDF
                 null;
               when 1 =>
@@ -486,7 +490,7 @@ begin
         -- TMR0 counts instruction cycles, by the OPTION in force at the end
         -- of the cycle, through the prescaler when PSA is 0. A write sets
         -- it, clears the prescaler if TMR0 has it, and TMR0 then misses the
-        -- next cycle's count too.
+        -- next cycle's count too. The cycle of SLEEP is not counted.
         option <= new_option;
         tmr0_held <= tmr0_write;
         if tmr0_write then
@@ -494,7 +498,7 @@ begin
           if new_option(3) = '0' then
             prescaler <= x"00";
           end if;
-        elsif not tmr0_held and new_option(5) = '0' then
+        elsif not tmr0_held and not falls_asleep and new_option(5) = '0' then
           if new_option(3) = '1' then
             tmr0 <= tmr0 + 1;
           else
