@@ -24,3 +24,4 @@ assemble corners32 corners.asm -a inhx32 --dos
 assemble alu alu.asm -a inhx8m
 assemble banks banks.asm -a inhx8m
 assemble pages pages.asm -a inhx8m
+assemble gpio gpio.asm -a inhx8m
