@@ -41,7 +41,7 @@ done
 case $part in
   p16c54)
     cpu=p16c54 words=512
-    pins="porta0 porta1 porta2 porta3 portb0 portb1 portb2 portb3 portb4 portb5 portb6 portb7"
+    pins="porta0 porta1 porta2 porta3 portb0 portb1 portb2 portb3 portb4 portb5 portb6 portb7 tocki"
     tris="track:0f track:ff -"
     ram="07-1f" ;;
   p12c509 | p12c509a)
