@@ -26,7 +26,6 @@ function hex(text,    value, i) {
 function bit(value, n) { return int(value / 2 ^ n) % 2 }
 
 function hit(row, program) {
-  if (!(row in seen)) rows[++nrows] = row
   seen[row] = 1
   count[row, program]++
 }
@@ -40,15 +39,12 @@ BEGIN {
                   "RLF RRF SUBWF SWAPF XORWF BCF BSF BTFSC BTFSS ANDLW CALL CLRWDT GOTO IORLW " \
                   "MOVLW OPTION RETLW SLEEP TRIS XORLW", wanted, " ")
   split("ADDWF SUBWF", carry, " ")
-  for (i = 1; i <= 2; i++)
-    for (v = 0; v <= 1; v++) {
-      wanted[++nwanted] = carry[i] " C=" v
-      wanted[++nwanted] = carry[i] " DC=" v
-    }
-  for (v = 0; v <= 1; v++) {
-    wanted[++nwanted] = "RLF C=" v
-    wanted[++nwanted] = "RRF C=" v
+  for (i = 1; i <= 2; i++) {
+    for (v = 0; v <= 1; v++) wanted[++nwanted] = carry[i] " C=" v
+    for (v = 0; v <= 1; v++) wanted[++nwanted] = carry[i] " DC=" v
   }
+  for (v = 0; v <= 1; v++) wanted[++nwanted] = "RLF C=" v
+  for (v = 0; v <= 1; v++) wanted[++nwanted] = "RRF C=" v
   nz = split("ADDWF SUBWF INCF DECF ANDWF IORWF XORWF COMF MOVF ANDLW IORLW XORLW", zops, " ")
   for (i = 1; i <= nz; i++) {
     setsz[zops[i]] = 1
@@ -60,7 +56,6 @@ BEGIN {
     wanted[++nwanted] = skips[i] " skips"
     wanted[++nwanted] = skips[i] " runs on"
   }
-  setsz["CLRF"] = setsz["CLRW"] = 1
 
   nprograms = split(traces, list, " ")
   for (p = 1; p <= nprograms; p++) {
