@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""Writes a random program for a 12-bit PIC as gpasm source on stdout.
+
+Usage: random_program.py SEED PART    (PART: p16c54, p12c509, p16f505)
+
+The same seed always gives the same program. It sets OPTION once, then
+loops through random file, bit and literal instructions on the special
+registers and the RAM, TRIS, skips, forward GOTOs, computed jumps through
+PCL, CALLs up to two deep into three subroutines and, on the 1024-word
+parts, a CALL into page 1 through PA0. It keeps clear of what gpsim does
+not model as the data sheets do: no SLEEP, no third nested CALL, no RETLW
+without a CALL, no weak pull-ups, OPTION set only once, no INDF (FSR is
+random, and an indirect write could land on PCL or STATUS).
+"""
+import random
+import sys
+
+PARTS = {  # processor, config word: watchdog off, MCLR pin an input
+    "p16c54": ("16C54", 0xFFB),
+    "p12c509": ("12C509", 0xFEA),
+    "p16f505": ("16F505", 0xFD4),
+}
+FILE_OPS = ["addwf", "andwf", "comf", "decf", "incf", "iorwf", "movf", "rlf",
+            "rrf", "subwf", "swapf", "xorwf", "decfsz", "incfsz"]
+
+
+class Program:
+    def __init__(self, seed, paged):
+        self.rnd = random.Random(seed)
+        self.paged = paged
+        self.labels = 0
+
+    def register(self):
+        """RAM most of the time, else TMR0, FSR or one of registers 5-7."""
+        if self.rnd.random() < 0.6:
+            return self.rnd.randrange(7, 32)
+        return self.rnd.choice([1, 4, 5, 6, 7])
+
+    def label(self):
+        self.labels += 1
+        return f"l{self.labels}"
+
+    def body(self, count, calls, far_calls, may_clear_status):
+        """count random steps; calls: subroutines it may call."""
+        out = []
+        for _ in range(count):
+            c = self.rnd.random()
+            if c < 0.40:
+                op = self.rnd.choice(FILE_OPS)
+                out.append(f"{op} 0x{self.register():02x}, {self.rnd.choice('wf')}")
+            elif c < 0.50:
+                op = self.rnd.choice(["movwf", "clrf"])
+                out.append(f"{op} 0x{self.register():02x}")
+            elif c < 0.62:
+                op = self.rnd.choice(["bcf", "bsf", "btfsc", "btfss"])
+                f = self.rnd.choice([self.register(), 3])
+                # STATUS: only C, DC and Z change, the page bits stay.
+                bit = self.rnd.randrange(3 if f == 3 else 8)
+                out.append(f"{op} 0x{f:02x}, {bit}")
+            elif c < 0.75:
+                op = self.rnd.choice(["movlw", "iorlw", "andlw", "xorlw"])
+                out.append(f"{op} 0x{self.rnd.randrange(256):02x}")
+            elif c < 0.80:
+                out.append(f"tris {self.rnd.choice([5, 6, 7])}")
+            elif c < 0.86 and calls:
+                out.append(f"call {self.rnd.choice(calls)}")
+            elif c < 0.90:
+                to = self.label()
+                out.append(f"goto {to}")
+                out += [f"movf 0x{self.register():02x}, w"] * self.rnd.randrange(3)
+                out.append(f"{to}:")
+            elif c < 0.93:
+                # A skip just before may only skip the NOP.
+                to = self.label()
+                out += ["nop", f"movlw {self.rnd.randrange(3)}", "addwf 0x02, f"]
+                out += [f"goto {to}"] * 3
+                out.append(f"{to}:")
+            elif c < 0.95 and far_calls:
+                out += ["nop", "bsf 0x03, 5", "call far", "bcf 0x03, 5"]
+            else:
+                out.append(self.rnd.choice(["clrw", "nop", "clrwdt"]
+                                           + (["clrf 0x03"] if may_clear_status else [])))
+        return out
+
+    def subroutine(self, name, count, calls):
+        # A far CALL from a subroutine that others call would be the third.
+        return ([f"{name}:"] + self.body(count, calls, self.paged and bool(calls), True)
+                + ["nop", f"retlw 0x{self.rnd.randrange(256):02x}"])
+
+
+def main():
+    seed, part = int(sys.argv[1]), sys.argv[2]
+    processor, config = PARTS[part]
+    program = Program(seed, part != "p16c54")
+    lines = [f"movlw 0x{program.rnd.randrange(256) | 0xC0:02x}", "option"]
+    lines += program.body(120, ["sub1", "sub2", "leaf"], program.paged, True)
+    lines += ["nop", "clrf 0x03", "goto 0"]
+    lines += program.subroutine("sub1", 8, ["leaf"])
+    lines += program.subroutine("sub2", 8, ["leaf"])
+    lines += program.subroutine("leaf", 6, [])
+    if program.paged:
+        # Page 1 keeps PA0 set: no CLRF STATUS there.
+        lines += ["org 0x200", "far:"] + program.body(10, [], False, False)
+        lines += ["nop", "retlw 0x5a"]
+    print(f"; random program {seed} for {part}")
+    print(f"        processor {processor}")
+    print(f"        __config 0x{config:03X}")
+    print("        org 0")
+    for line in lines:
+        print(line if line.endswith(":") else "        " + line)
+    print("        end")
+
+
+if __name__ == "__main__":
+    main()
