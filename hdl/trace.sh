@@ -36,11 +36,11 @@ case $part in
   p12c509 | p12c509a)
           mclre=16#010
           generics=(PROG_WORDS=1024 PORT5_PINS=0 PORT6_PINS=63
-                    INPUT_PINS6=8 ONE_TRIS=true T0CKI_PORT=6 T0CKI_BIT=2
+                    INPUT_PINS6=8 PULLUP_PINS6=11 ONE_TRIS=true T0CKI_PORT=6 T0CKI_BIT=2
                     OSCCAL_RESET=112 RAM_BANKS=2) ;;
   p16f505) mclre=16#020
            generics=(PROG_WORDS=1024 PORT5_PINS=0 PORT6_PINS=63
-                     PORT7_PINS=63 INPUT_PINS6=8 T0CKI_PORT=7 T0CKI_BIT=5
+                     PORT7_PINS=63 INPUT_PINS6=8 PULLUP_PINS6=27 T0CKI_PORT=7 T0CKI_BIT=5
                      OSCCAL_RESET=112 RAM_BANKS=4) ;;
   p16c57) generics=(PROG_WORDS=2048 PORT5_PINS=15 PORT6_PINS=255
                     PORT7_PINS=255 RAM_BANKS=4) ;;

@@ -13,6 +13,8 @@
 --                 general purpose RAM
 --   INPUT_PINS6   pins of port 6 that are inputs only, whatever TRIS says
 --                 (GP3 and RB3)
+--   PULLUP_PINS6  pins of port 6 with a weak pull-up, on while OPTION<6> is
+--                 0 (port6_pullup shows which are on)
 --   ONE_TRIS      TRIS 5, TRIS 6 and TRIS 7 all load the TRIS of port 6
 --                 (a part with one port)
 --   T0CKI_PORT    the port whose pin T0CKI is (0: a pin of its own); with
@@ -37,6 +39,7 @@ entity pic12_core is
     PORT6_PINS   : natural  := 16#FF#;
     PORT7_PINS   : natural  := 0;
     INPUT_PINS6  : natural  := 0;
+    PULLUP_PINS6 : natural  := 0;
     ONE_TRIS     : boolean  := false;
     T0CKI_PORT   : natural  := 0;
     T0CKI_BIT    : natural  := 0;
@@ -57,6 +60,7 @@ entity pic12_core is
     port5_tris : out std_logic_vector(7 downto 0);  -- '1': input pin
     port6_tris : out std_logic_vector(7 downto 0);
     port7_tris : out std_logic_vector(7 downto 0);
+    port6_pullup : out std_logic_vector(7 downto 0);  -- '1': pulled up
 
     -- '1' in the second cycle of a two-cycle instruction: no instruction
     -- starts in that cycle
@@ -521,6 +525,8 @@ begin
   port5_tris <= std_logic_vector(direction(5));
   port6_tris <= std_logic_vector(direction(6));
   port7_tris <= std_logic_vector(direction(7));
+  port6_pullup <= std_logic_vector(mask(PULLUP_PINS6)) when option(6) = '0'
+                  else x"00";
 
   trace_busy   <= '1' when busy else '0';
   trace_asleep <= '1' when asleep else '0';
