@@ -81,7 +81,7 @@ entity pic12_core is
     -- the general purpose registers in address order, bank after bank,
     -- the first in bits 7 downto 0
     trace_ram    : out std_logic_vector(
-      8 * (16 - 7 - boolean'pos(PORT7_PINS /= 0) + 16 * RAM_BANKS) - 1 downto 0));
+      8 * (9 - boolean'pos(PORT7_PINS /= 0) + 16 * RAM_BANKS) - 1 downto 0));
 end entity pic12_core;
 
 architecture rtl of pic12_core is
@@ -95,14 +95,14 @@ architecture rtl of pic12_core is
   constant RAM_BYTES  : natural := SHARED_RAM + 16 * RAM_BANKS;
   constant PC_MASK    : word_address := to_unsigned(PROG_WORDS - 1, 11);
   -- FSR bits above the bank select bits do not exist and read 1.
-  constant FSR_ONES : byte := to_unsigned(
-    256 - 32 * RAM_BANKS, 8);
+  constant FSR_ONES : byte := to_unsigned(256 - 32 * RAM_BANKS, 8);
   -- Everything but TO and PD, which change only through reset, CLRWDT and
   -- SLEEP.
   constant STATUS_WRITABLE : byte := x"E7";
 
   type ram_array is array (0 to RAM_BYTES - 1) of byte;
 
+  -- W, the stack and RAM are not reset; they start at 0 at power-up.
   signal pc     : word_address;
   signal stack1 : word_address := (others => '0');
   signal stack2 : word_address := (others => '0');
@@ -138,6 +138,7 @@ architecture rtl of pic12_core is
   signal file_read : byte;
   signal next_pc   : word_address;
 
+  -- A bit mask given as a number.
   function mask(value : natural) return byte is
   begin
     return to_unsigned(value, 8);
@@ -237,6 +238,7 @@ begin
     variable set_z      : boolean;
     variable skip       : boolean;
     variable two_cycles : boolean;
+    variable clear_watchdog : boolean;  -- CLRWDT or SLEEP
     variable jump_to    : word_address;
     variable new_status : byte;
     variable new_option : byte;
@@ -283,6 +285,7 @@ begin
           set_z      := false;
           skip       := false;
           two_cycles := false;
+          clear_watchdog := false;
           carry      := status(0);
           half_carry := status(1);
           new_status := status;
@@ -301,10 +304,12 @@ begin
                     new_option := w;
                   when 3 =>                        -- SLEEP
                     new_status(4 downto 3) := "10";
+                    clear_watchdog := true;
                     falls_asleep := true;
                     asleep <= true;
                   when 4 =>                        -- CLRWDT
                     new_status(4 downto 3) := "11";
+                    clear_watchdog := true;
                   when 5 =>                        -- TRIS 5
                     if ONE_TRIS then
                       tris(6) <= w;
@@ -486,6 +491,10 @@ begin
             end if;
           end if;
           status <= new_status;
+          -- The prescaler, when the watchdog has it, starts again.
+          if clear_watchdog and option(3) = '1' then
+            prescaler <= x"00";
+          end if;
 
           pc <= jump_to and PC_MASK;
           busy <= two_cycles;
