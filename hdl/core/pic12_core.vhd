@@ -17,8 +17,10 @@
 --                 0 (port6_pullup shows which are on)
 --   ONE_TRIS      TRIS 5, TRIS 6 and TRIS 7 all load the TRIS of port 6
 --                 (a part with one port)
---   T0CKI_PORT    the port whose pin T0CKI is (0: a pin of its own); with
---   T0CKI_BIT     T0CS = 1 that pin is an input whatever TRIS says
+--   T0CKI_PORT    the port whose pin T0CKI is (0: a pin of its own); a
+--   T0CKI_BIT     TRIS of that port loaded while T0CS is 1 leaves that pin
+--                 an input whatever TRIS says, until a TRIS while T0CS is 0
+--                 (the pin follows T0CS only when TRIS is written)
 --   OSCCAL_RESET  the value OSCCAL starts with
 --   RAM_BANKS     1, 2 or 4: the banks of registers 0x10 to 0x1F, selected
 --                 by FSR<6:5>; FSR bits above the bank bits read 1
@@ -131,6 +133,8 @@ architecture rtl of pic12_core is
   signal ram_index : natural range 0 to RAM_BYTES - 1;
   signal pins      : port_bytes;
   signal t0cki     : byte;
+  -- the last TRIS of T0CKI's port was loaded while T0CS was 1
+  signal t0cki_input : boolean;
   signal inputs    : port_bytes;
   signal direction : port_bytes;
   signal pin_read  : port_bytes;
@@ -153,7 +157,7 @@ architecture rtl of pic12_core is
 
   -- What TRIS holds after loading value: all of it, or all ones where
   -- there is no port. Reset loads a one for each pin.
-  function tris_value(value : byte; present : natural) return byte is
+  function tris_value(value, present : byte) return byte is
   begin
     if present = 0 then
       return x"FF";
@@ -197,9 +201,9 @@ begin
   pins(6) <= to_01(unsigned(port6_in));
   pins(7) <= to_01(unsigned(port7_in));
 
-  -- Input-only pins, and T0CKI while T0CS is 1, are inputs whatever TRIS
+  -- Input-only pins, and T0CKI as TRIS f left it, are inputs whatever TRIS
   -- says.
-  t0cki <= shift_left(x"01", T0CKI_BIT) when option(5) = '1' else x"00";
+  t0cki <= shift_left(x"01", T0CKI_BIT) when t0cki_input else x"00";
   inputs(5) <= t0cki when T0CKI_PORT = 5 else x"00";
   inputs(6) <= mask(INPUT_PINS6) or t0cki when T0CKI_PORT = 6 else
                mask(INPUT_PINS6);
@@ -242,6 +246,8 @@ begin
     variable jump_to    : word_address;
     variable new_status : byte;
     variable new_option : byte;
+    variable count      : byte;     -- the prescaler
+    variable restart    : boolean;  -- OPTION changes how TMR0 counts
     variable tmr0_write : boolean;
     variable falls_asleep : boolean;  -- SLEEP: TMR0 stops in its cycle
     variable written    : byte;     -- the value written to TMR0
@@ -249,6 +255,7 @@ begin
     variable low_sum    : unsigned(4 downto 0);
     variable bit_index  : natural range 0 to 7;
     variable page       : unsigned(1 downto 0);
+    variable port_number : natural range 5 to 7;
 
   begin
     if rising_edge(clk) then
@@ -260,15 +267,18 @@ begin
         option    <= x"FF";
         osccal    <= mask(OSCCAL_RESET);
         latch     <= (others => x"00");
-        tris      <= (tris_value(mask(PORT5_PINS), PORT5_PINS),
-                      tris_value(mask(PORT6_PINS), PORT6_PINS),
-                      tris_value(mask(PORT7_PINS), PORT7_PINS));
+        tris      <= (tris_value(pins_of(5), pins_of(5)),
+                      tris_value(pins_of(6), pins_of(6)),
+                      tris_value(pins_of(7), pins_of(7)));
+        t0cki_input <= true;
         prescaler <= x"00";
         tmr0_held <= false;
         busy      <= false;
         asleep    <= false;
       elsif not asleep then
         new_option := option;
+        count := prescaler;
+        restart := false;
         falls_asleep := false;
         tmr0_write := false;
         written    := x"00";
@@ -302,6 +312,8 @@ begin
                 case to_integer(opcode(4 downto 0)) is
                   when 2 =>                        -- OPTION
                     new_option := w;
+                    restart := w(5) /= option(5) or
+                               w(3 downto 0) /= option(3 downto 0);
                   when 3 =>                        -- SLEEP
                     new_status(4 downto 3) := "10";
                     clear_watchdog := true;
@@ -310,19 +322,15 @@ begin
                   when 4 =>                        -- CLRWDT
                     new_status(4 downto 3) := "11";
                     clear_watchdog := true;
-                  when 5 =>                        -- TRIS 5
+                  when 5 to 7 =>                   -- TRIS f
+                    port_number := to_integer(opcode(2 downto 0));
                     if ONE_TRIS then
-                      tris(6) <= w;
-                    else
-                      tris(5) <= tris_value(w, PORT5_PINS);
+                      port_number := 6;
                     end if;
-                  when 6 =>                        -- TRIS 6
-                    tris(6) <= tris_value(w, PORT6_PINS);
-                  when 7 =>                        -- TRIS 7
-                    if ONE_TRIS then
-                      tris(6) <= w;
-                    else
-                      tris(7) <= tris_value(w, PORT7_PINS);
+                    tris(port_number) <=
+                      tris_value(w, pins_of(port_number));
+                    if port_number = T0CKI_PORT then
+                      t0cki_input <= option(5) = '1';
                     end if;
                   when others =>                   -- NOP
                     null;
@@ -493,7 +501,7 @@ begin
           status <= new_status;
           -- The prescaler, when the watchdog has it, starts again.
           if clear_watchdog and option(3) = '1' then
-            prescaler <= x"00";
+            count := x"00";
           end if;
 
           pc <= jump_to and PC_MASK;
@@ -501,27 +509,35 @@ begin
         end if;
 
         -- TMR0 counts instruction cycles, by the OPTION in force at the end
-        -- of the cycle, through the prescaler when PSA is 0. A write sets
-        -- it, clears the prescaler if TMR0 has it, and TMR0 then misses the
-        -- next cycle's count too. The cycle of SLEEP is not counted.
+        -- of the cycle, through the prescaler when PSA is 0. A write to
+        -- TMR0 sets it, clears the prescaler if TMR0 has it, and TMR0 then
+        -- misses the next cycle's count too. A write to OPTION that changes
+        -- T0CS, PSA or PS starts the count again from that cycle: it clears
+        -- the prescaler and ends that miss. The cycle of SLEEP is not
+        -- counted.
         option <= new_option;
         tmr0_held <= tmr0_write;
+        if restart then
+          count := x"00";
+        end if;
         if tmr0_write then
           tmr0 <= written;
           if new_option(3) = '0' then
-            prescaler <= x"00";
+            count := x"00";
           end if;
-        elsif not tmr0_held and not falls_asleep and new_option(5) = '0' then
+        elsif (restart or not tmr0_held) and not falls_asleep and
+              new_option(5) = '0'
+        then
           if new_option(3) = '1' then
             tmr0 <= tmr0 + 1;
           else
-            prescaler <= prescaler + 1;
-            if ((prescaler + 1) and ratio_mask(new_option(2 downto 0))) = 0
-            then
+            count := count + 1;
+            if (count and ratio_mask(new_option(2 downto 0))) = 0 then
               tmr0 <= tmr0 + 1;
             end if;
           end if;
         end if;
+        prescaler <= count;
       end if;
     end if;
   end process;
