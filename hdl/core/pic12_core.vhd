@@ -17,10 +17,10 @@
 --                 0 (port6_pullup shows which are on)
 --   ONE_TRIS      TRIS 5, TRIS 6 and TRIS 7 all load the TRIS of port 6
 --                 (a part with one port)
---   T0CKI_PORT    the port whose pin T0CKI is (0: a pin of its own); a
---   T0CKI_BIT     TRIS of that port loaded while T0CS is 1 leaves that pin
---                 an input whatever TRIS says, until a TRIS while T0CS is 0
---                 (the pin follows T0CS only when TRIS is written)
+--   T0CKI_PORT    the port whose pin T0CKI is (0: a pin of its own). The
+--   T0CKI_BIT     pin follows T0CS (1: an input whatever TRIS says) only
+--                 when its port's TRIS is loaded, or the port is written
+--                 with a value that differs from what its pins read
 --   OSCCAL_RESET  the value OSCCAL starts with
 --   RAM_BANKS     1, 2 or 4: the banks of registers 0x10 to 0x1F, selected
 --                 by FSR<6:5>; FSR bits above the bank bits read 1
@@ -133,7 +133,7 @@ architecture rtl of pic12_core is
   signal ram_index : natural range 0 to RAM_BYTES - 1;
   signal pins      : port_bytes;
   signal t0cki     : byte;
-  -- the last TRIS of T0CKI's port was loaded while T0CS was 1
+  -- T0CKI was last updated while T0CS was 1
   signal t0cki_input : boolean;
   signal inputs    : port_bytes;
   signal direction : port_bytes;
@@ -493,6 +493,12 @@ begin
                 end if;
               end loop;
             end if;
+          end if;
+
+          if to_file and file_reg = T0CKI_PORT and
+             ((result xor pin_read(T0CKI_PORT)) and pins_of(T0CKI_PORT)) /= 0
+          then
+            t0cki_input <= option(5) = '1';
           end if;
 
           -- The flags an instruction sets win over its own write to STATUS.
