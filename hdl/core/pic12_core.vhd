@@ -138,6 +138,7 @@ architecture rtl of pic12_core is
   signal inputs    : port_bytes;
   signal direction : port_bytes;
   signal pin_read  : port_bytes;
+  signal t0cki_port_read : byte;  -- what the pins of T0CKI's port read
   signal port_read : port_bytes;
   signal file_read : byte;
   signal next_pc   : word_address;
@@ -216,6 +217,9 @@ begin
     pin_read(p) <= ((latch(p) and not direction(p)) or
                     (pins(p) and direction(p))) and pins_of(p);
   end generate;
+  t0cki_port_read <= pin_read(5) when T0CKI_PORT = 5 else
+                     pin_read(6) when T0CKI_PORT = 6 else
+                     pin_read(7);
   port_read(5) <= pin_read(5) when PORT5_PINS /= 0 else osccal;
   port_read(6) <= pin_read(6);
   port_read(7) <= pin_read(7) when PORT7_PINS /= 0 else ram(0);
@@ -495,8 +499,8 @@ begin
             end if;
           end if;
 
-          if to_file and file_reg = T0CKI_PORT and
-             ((result xor pin_read(T0CKI_PORT)) and pins_of(T0CKI_PORT)) /= 0
+          if T0CKI_PORT /= 0 and to_file and file_reg = T0CKI_PORT and
+             ((result xor t0cki_port_read) and pins_of(T0CKI_PORT)) /= 0
           then
             t0cki_input <= option(5) = '1';
           end if;
