@@ -60,7 +60,8 @@ case $flavour in
   *) fail "unknown ROM flavour '$flavour': use viewlogic or stdlogic" ;;
 esac
 [ -f "$image" ] || fail "no image file '$image'"
-command -v ghdl >/dev/null || fail "ghdl is missing: install the Debian package ghdl"
+command -v ghdl >/dev/null ||
+  fail "ghdl is missing: install the Debian package ghdl"
 
 morvelin=${MORVELIN:-$root/build/morvelin}
 # A converter named by a relative path is found from the caller's folder.
@@ -90,7 +91,10 @@ config_word() {
         if (!((start + i) in byte))
           byte[start + i] = hex(substr($0, 10 + 2 * i, 2))
     }
-    END { if ((8190 in byte) && (8191 in byte)) print byte[8190] + 256 * byte[8191] }'
+    END {
+      if ((8190 in byte) && (8191 in byte))
+        print byte[8190] + 256 * byte[8191]
+    }'
 }
 if [ -n "${mclre:-}" ]; then
   config=$(config_word "$image")
