@@ -13,10 +13,14 @@
 --                 general purpose RAM
 --   INPUT_PINS6   pins of port 6 that are inputs only, whatever TRIS says
 --                 (GP3 and RB3)
+--   PULLUP_PINS6  pins of port 6 with a weak pull-up, on while OPTION<6> is
+--                 0 (port6_pullup shows which are on)
 --   ONE_TRIS      TRIS 5, TRIS 6 and TRIS 7 all load the TRIS of port 6
 --                 (a part with one port)
---   T0CKI_PORT    the port whose pin T0CKI is (0: a pin of its own); with
---   T0CKI_BIT     T0CS = 1 that pin is an input whatever TRIS says
+--   T0CKI_PORT    the port whose pin T0CKI is (0: a pin of its own). The
+--   T0CKI_BIT     pin follows T0CS (1: an input whatever TRIS says) only
+--                 when its port's TRIS is loaded, or the port is written
+--                 with a value that differs from what its pins read
 --   OSCCAL_RESET  the value OSCCAL starts with
 --   RAM_BANKS     1, 2 or 4: the banks of registers 0x10 to 0x1F, selected
 --                 by FSR<6:5>; FSR bits above the bank bits read 1
@@ -37,6 +41,7 @@ entity pic12_core is
     PORT6_PINS   : natural  := 16#FF#;
     PORT7_PINS   : natural  := 0;
     INPUT_PINS6  : natural  := 0;
+    PULLUP_PINS6 : natural  := 0;
     ONE_TRIS     : boolean  := false;
     T0CKI_PORT   : natural  := 0;
     T0CKI_BIT    : natural  := 0;
@@ -57,6 +62,7 @@ entity pic12_core is
     port5_tris : out std_logic_vector(7 downto 0);  -- '1': input pin
     port6_tris : out std_logic_vector(7 downto 0);
     port7_tris : out std_logic_vector(7 downto 0);
+    port6_pullup : out std_logic_vector(7 downto 0);  -- '1': pulled up
 
     -- '1' in the second cycle of a two-cycle instruction: no instruction
     -- starts in that cycle
@@ -77,7 +83,7 @@ entity pic12_core is
     -- the general purpose registers in address order, bank after bank,
     -- the first in bits 7 downto 0
     trace_ram    : out std_logic_vector(
-      8 * (16 - 7 - boolean'pos(PORT7_PINS /= 0) + 16 * RAM_BANKS) - 1 downto 0));
+      8 * (9 - boolean'pos(PORT7_PINS /= 0) + 16 * RAM_BANKS) - 1 downto 0));
 end entity pic12_core;
 
 architecture rtl of pic12_core is
@@ -91,49 +97,53 @@ architecture rtl of pic12_core is
   constant RAM_BYTES  : natural := SHARED_RAM + 16 * RAM_BANKS;
   constant PC_MASK    : word_address := to_unsigned(PROG_WORDS - 1, 11);
   -- FSR bits above the bank select bits do not exist and read 1.
-  constant FSR_ONES : byte := to_unsigned(
-    256 - 32 * RAM_BANKS, 8);
+  constant FSR_ONES : byte := to_unsigned(256 - 32 * RAM_BANKS, 8);
   -- Everything but TO and PD, which change only through reset, CLRWDT and
   -- SLEEP.
   constant STATUS_WRITABLE : byte := x"E7";
 
   type ram_array is array (0 to RAM_BYTES - 1) of byte;
 
-  signal pc     : word_address;
-  signal stack1 : word_address := (others => '0');
-  signal stack2 : word_address := (others => '0');
-  signal w      : byte := x"00";
-  signal status : byte;
-  signal fsr    : byte;
-  signal tmr0   : byte;
-  signal option : byte;
-  signal osccal : byte;
-  signal ram    : ram_array := (others => x"00");
+  -- W, the stack and RAM are not reset; they start at 0 at power-up.
+  signal pc              : word_address;
+  signal stack1          : word_address := (others => '0');
+  signal stack2          : word_address := (others => '0');
+  signal w               : byte := x"00";
+  signal status          : byte;
+  signal fsr             : byte;
+  signal tmr0            : byte;
+  signal option          : byte;
+  signal osccal          : byte;
+  signal ram             : ram_array := (others => x"00");
 
   type port_bytes is array (5 to 7) of byte;
-  signal latch : port_bytes;
-  signal tris  : port_bytes;
+  signal latch           : port_bytes;
+  signal tris            : port_bytes;
 
-  signal prescaler : byte;
+  signal prescaler       : byte;
   -- TMR0 was written in the last cycle
-  signal tmr0_held : boolean;
-  signal busy      : boolean;
-  signal asleep    : boolean;
+  signal tmr0_held       : boolean;
+  signal busy            : boolean;
+  signal asleep          : boolean;
 
   -- the instruction being executed and the file register it names
-  signal opcode    : unsigned(11 downto 0);
-  signal bank      : natural range 0 to 3;
-  signal file_reg  : natural range 0 to 31;
-  signal ram_index : natural range 0 to RAM_BYTES - 1;
-  signal pins      : port_bytes;
-  signal t0cki     : byte;
-  signal inputs    : port_bytes;
-  signal direction : port_bytes;
-  signal pin_read  : port_bytes;
-  signal port_read : port_bytes;
-  signal file_read : byte;
-  signal next_pc   : word_address;
+  signal opcode          : unsigned(11 downto 0);
+  signal bank            : natural range 0 to 3;
+  signal file_reg        : natural range 0 to 31;
+  signal ram_index       : natural range 0 to RAM_BYTES - 1;
+  signal pins            : port_bytes;
+  signal t0cki           : byte;
+  -- T0CKI was last updated while T0CS was 1
+  signal t0cki_input     : boolean;
+  signal inputs          : port_bytes;
+  signal direction       : port_bytes;
+  signal pin_read        : port_bytes;
+  signal t0cki_port_read : byte;  -- what the pins of T0CKI's port read
+  signal port_read       : port_bytes;
+  signal file_read       : byte;
+  signal next_pc         : word_address;
 
+  -- A bit mask given as a number.
   function mask(value : natural) return byte is
   begin
     return to_unsigned(value, 8);
@@ -148,7 +158,7 @@ architecture rtl of pic12_core is
 
   -- What TRIS holds after loading value: all of it, or all ones where
   -- there is no port. Reset loads a one for each pin.
-  function tris_value(value : byte; present : natural) return byte is
+  function tris_value(value, present : byte) return byte is
   begin
     if present = 0 then
       return x"FF";
@@ -159,11 +169,12 @@ architecture rtl of pic12_core is
   -- The pins of port p as a mask.
   function pins_of(p : natural) return byte is
   begin
-    case p is
-      when 5 => return mask(PORT5_PINS);
-      when 6 => return mask(PORT6_PINS);
-      when others => return mask(PORT7_PINS);
-    end case;
+    if p = 5 then
+      return mask(PORT5_PINS);
+    elsif p = 6 then
+      return mask(PORT6_PINS);
+    end if;
+    return mask(PORT7_PINS);
   end function;
 begin
   opcode <= to_01(unsigned(Data));
@@ -192,9 +203,9 @@ begin
   pins(6) <= to_01(unsigned(port6_in));
   pins(7) <= to_01(unsigned(port7_in));
 
-  -- Input-only pins, and T0CKI while T0CS is 1, are inputs whatever TRIS
+  -- Input-only pins, and T0CKI as TRIS f left it, are inputs whatever TRIS
   -- says.
-  t0cki <= shift_left(x"01", T0CKI_BIT) when option(5) = '1' else x"00";
+  t0cki <= shift_left(x"01", T0CKI_BIT) when t0cki_input else x"00";
   inputs(5) <= t0cki when T0CKI_PORT = 5 else x"00";
   inputs(6) <= mask(INPUT_PINS6) or t0cki when T0CKI_PORT = 6 else
                mask(INPUT_PINS6);
@@ -206,44 +217,54 @@ begin
     pin_read(p) <= ((latch(p) and not direction(p)) or
                     (pins(p) and direction(p))) and pins_of(p);
   end generate;
+  t0cki_port_read <= pin_read(5) when T0CKI_PORT = 5 else
+                     pin_read(6) when T0CKI_PORT = 6 else
+                     pin_read(7);
   port_read(5) <= pin_read(5) when PORT5_PINS /= 0 else osccal;
   port_read(6) <= pin_read(6);
   port_read(7) <= pin_read(7) when PORT7_PINS /= 0 else ram(0);
 
-  with file_reg select file_read <=
-    x"00"                 when 0,      -- INDF through FSR pointing at INDF
-    tmr0                  when 1,
-    next_pc(7 downto 0)   when 2,
-    status                when 3,
-    fsr or FSR_ONES       when 4,
-    port_read(5)          when 5,
-    port_read(6)          when 6,
-    port_read(7)          when 7,
-    ram(ram_index)        when others;
+  -- (Conditional assignments and if chains rather than case statements:
+  -- GHDL 2.0's Verilog netlist loses the others branch of a case.)
+  file_read <=
+    x"00"               when file_reg = 0 else  -- INDF through FSR at INDF
+    tmr0                when file_reg = 1 else
+    next_pc(7 downto 0) when file_reg = 2 else
+    status              when file_reg = 3 else
+    fsr or FSR_ONES     when file_reg = 4 else
+    port_read(5)        when file_reg = 5 else
+    port_read(6)        when file_reg = 6 else
+    port_read(7)        when file_reg = 7 else
+    ram(ram_index);
 
   execute : process (clk)
-    variable f          : byte;     -- the file register's value
-    variable result     : byte;
-    variable to_file    : boolean;  -- result goes to the file register
-    variable to_w       : boolean;  -- result goes to W
-    variable carry      : std_logic;
-    variable half_carry : std_logic;
-    variable set_c      : boolean;
-    variable set_dc     : boolean;
-    variable set_z      : boolean;
-    variable skip       : boolean;
-    variable two_cycles : boolean;
-    variable jump_to    : word_address;
-    variable new_status : byte;
-    variable new_option : byte;
-    variable tmr0_write : boolean;
-    variable falls_asleep : boolean;  -- SLEEP: TMR0 stops in its cycle
-    variable written    : byte;     -- the value written to TMR0
-    variable sum        : unsigned(8 downto 0);
-    variable low_sum    : unsigned(4 downto 0);
-    variable bit_index  : natural range 0 to 7;
-    variable page       : unsigned(1 downto 0);
-
+    variable f              : byte;     -- the file register's value
+    variable result         : byte;
+    variable to_file        : boolean;  -- result goes to the file register
+    variable to_w           : boolean;  -- result goes to W
+    variable carry          : std_logic;
+    variable half_carry     : std_logic;
+    variable set_c          : boolean;
+    variable set_dc         : boolean;
+    variable set_z          : boolean;
+    variable skip           : boolean;
+    variable two_cycles     : boolean;
+    variable clear_watchdog : boolean;  -- CLRWDT or SLEEP
+    variable jump_to        : word_address;
+    variable new_status     : byte;
+    variable new_option     : byte;
+    variable count          : byte;     -- the prescaler
+    variable restart        : boolean;  -- OPTION changes how TMR0 counts
+    variable tmr0_write     : boolean;
+    variable falls_asleep   : boolean;  -- SLEEP: TMR0 stops in its cycle
+    variable written        : byte;     -- the value written to TMR0
+    variable sum            : unsigned(8 downto 0);
+    variable low_sum        : unsigned(4 downto 0);
+    variable bit_index      : natural range 0 to 7;
+    variable page           : unsigned(1 downto 0);
+    variable port_number    : natural range 5 to 7;
+    variable op_group       : natural range 0 to 63;  -- opcode bits 11 to 6
+    variable low_bits       : natural range 0 to 31;  -- opcode bits 4 to 0
   begin
     if rising_edge(clk) then
       if reset = '1' then
@@ -254,15 +275,18 @@ begin
         option    <= x"FF";
         osccal    <= mask(OSCCAL_RESET);
         latch     <= (others => x"00");
-        tris      <= (tris_value(mask(PORT5_PINS), PORT5_PINS),
-                      tris_value(mask(PORT6_PINS), PORT6_PINS),
-                      tris_value(mask(PORT7_PINS), PORT7_PINS));
+        tris      <= (tris_value(pins_of(5), pins_of(5)),
+                      tris_value(pins_of(6), pins_of(6)),
+                      tris_value(pins_of(7), pins_of(7)));
+        t0cki_input <= true;
         prescaler <= x"00";
         tmr0_held <= false;
         busy      <= false;
         asleep    <= false;
       elsif not asleep then
         new_option := option;
+        count := prescaler;
+        restart := false;
         falls_asleep := false;
         tmr0_write := false;
         written    := x"00";
@@ -279,6 +303,7 @@ begin
           set_z      := false;
           skip       := false;
           two_cycles := false;
+          clear_watchdog := false;
           carry      := status(0);
           half_carry := status(1);
           new_status := status;
@@ -286,136 +311,135 @@ begin
           jump_to    := next_pc;
           bit_index  := to_integer(opcode(7 downto 5));
 
-          case to_integer(opcode(11 downto 6)) is
-            when 16#00# =>
-              if opcode(5) = '1' then              -- MOVWF
-                result := w;
-                to_file := true;
-              else
-                case to_integer(opcode(4 downto 0)) is
-                  when 2 =>                        -- OPTION
-                    new_option := w;
-                  when 3 =>                        -- SLEEP
-                    new_status(4 downto 3) := "10";
-                    falls_asleep := true;
-                    asleep <= true;
-                  when 4 =>                        -- CLRWDT
-                    new_status(4 downto 3) := "11";
-                  when 5 =>                        -- TRIS 5
-                    if ONE_TRIS then
-                      tris(6) <= w;
-                    else
-                      tris(5) <= tris_value(w, PORT5_PINS);
-                    end if;
-                  when 6 =>                        -- TRIS 6
-                    tris(6) <= tris_value(w, PORT6_PINS);
-                  when 7 =>                        -- TRIS 7
-                    if ONE_TRIS then
-                      tris(6) <= w;
-                    else
-                      tris(7) <= tris_value(w, PORT7_PINS);
-                    end if;
-                  when others =>                   -- NOP
-                    null;
-                end case;
+          -- The instruction groups by opcode bits 11 to 6, in order: each
+          -- bound is the last value of its group.
+          op_group := to_integer(opcode(11 downto 6));
+          low_bits := to_integer(opcode(4 downto 0));
+          if op_group = 16#00# then
+            -- NOP and the codes no instruction uses do nothing
+            if opcode(5) = '1' then             -- MOVWF
+              result := w;
+              to_file := true;
+            elsif low_bits = 2 then             -- OPTION
+              new_option := w;
+              restart := w(5) /= option(5) or
+                         w(3 downto 0) /= option(3 downto 0);
+            elsif low_bits = 3 then             -- SLEEP
+              new_status(4 downto 3) := "10";
+              clear_watchdog := true;
+              falls_asleep := true;
+              asleep <= true;
+            elsif low_bits = 4 then             -- CLRWDT
+              new_status(4 downto 3) := "11";
+              clear_watchdog := true;
+            elsif low_bits >= 5 and low_bits <= 7 then  -- TRIS f
+              port_number := to_integer(opcode(2 downto 0));
+              if ONE_TRIS then
+                port_number := 6;
               end if;
-            when 16#01# =>                         -- CLRW, CLRF
-              result := x"00";
-              to_file := opcode(5) = '1';
-              to_w := opcode(5) = '0';
-              set_z := true;
-            when 16#02# =>                         -- SUBWF: f + not W + 1
-              sum := ('0' & f) + ('0' & not w) + 1;
-              low_sum := ('0' & f(3 downto 0)) + ('0' & not w(3 downto 0)) + 1;
-              result := sum(7 downto 0);
-              carry := sum(8);
-              half_carry := low_sum(4);
-              set_c := true;
-              set_dc := true;
-              set_z := true;
-            when 16#03# =>                         -- DECF
-              result := f - 1;
-              set_z := true;
-            when 16#04# =>                         -- IORWF
-              result := f or w;
-              set_z := true;
-            when 16#05# =>                         -- ANDWF
-              result := f and w;
-              set_z := true;
-            when 16#06# =>                         -- XORWF
-              result := f xor w;
-              set_z := true;
-            when 16#07# =>                         -- ADDWF
-              sum := ('0' & f) + ('0' & w);
-              low_sum := ('0' & f(3 downto 0)) + ('0' & w(3 downto 0));
-              result := sum(7 downto 0);
-              carry := sum(8);
-              half_carry := low_sum(4);
-              set_c := true;
-              set_dc := true;
-              set_z := true;
-            when 16#08# =>                         -- MOVF
-              set_z := true;
-            when 16#09# =>                         -- COMF
-              result := not f;
-              set_z := true;
-            when 16#0A# =>                         -- INCF
-              result := f + 1;
-              set_z := true;
-            when 16#0B# =>                         -- DECFSZ
-              result := f - 1;
-              skip := result = 0;
-            when 16#0C# =>                         -- RRF
-              result := status(0) & f(7 downto 1);
-              carry := f(0);
-              set_c := true;
-            when 16#0D# =>                         -- RLF
-              result := f(6 downto 0) & status(0);
-              carry := f(7);
-              set_c := true;
-            when 16#0E# =>                         -- SWAPF
-              result := f(3 downto 0) & f(7 downto 4);
-            when 16#0F# =>                         -- INCFSZ
-              result := f + 1;
-              skip := result = 0;
-            when 16#10# to 16#13# =>               -- BCF
-              result(bit_index) := '0';
-              to_file := true;
-            when 16#14# to 16#17# =>               -- BSF
-              result(bit_index) := '1';
-              to_file := true;
-            when 16#18# to 16#1B# =>               -- BTFSC
-              skip := f(bit_index) = '0';
-            when 16#1C# to 16#1F# =>               -- BTFSS
-              skip := f(bit_index) = '1';
-            when 16#20# to 16#23# =>               -- RETLW
-              w <= opcode(7 downto 0);
-              jump_to := stack1;
-              stack1 <= stack2;
-              two_cycles := true;
-            when 16#24# to 16#27# =>               -- CALL
-              stack1 <= next_pc;
-              stack2 <= stack1;
-              jump_to := page & '0' & opcode(7 downto 0);
-              two_cycles := true;
-            when 16#28# to 16#2F# =>               -- GOTO
-              jump_to := page & opcode(8 downto 0);
-              two_cycles := true;
-            when 16#30# to 16#33# =>               -- MOVLW
-              w <= opcode(7 downto 0);
-            when 16#34# to 16#37# =>               -- IORLW
-              result := w or opcode(7 downto 0);
-              to_w := true;
-              set_z := true;
-            when 16#38# to 16#3B# =>               -- ANDLW
-              result := w and opcode(7 downto 0);
-              to_w := true;
-              set_z := true;
-            when others =>                         -- XORLW
-              result := w xor opcode(7 downto 0);
-              to_w := true;
-              set_z := true;
-          end case;
+              tris(port_number) <=
+                tris_value(w, pins_of(port_number));
+              if port_number = T0CKI_PORT then
+                t0cki_input <= option(5) = '1';
+              end if;
+            end if;
+          elsif op_group = 16#01# then            -- CLRW, CLRF
+            result := x"00";
+            to_file := opcode(5) = '1';
+            to_w := opcode(5) = '0';
+            set_z := true;
+          elsif op_group = 16#02# then            -- SUBWF: f + not W + 1
+            sum := ('0' & f) + ('0' & not w) + 1;
+            low_sum := ('0' & f(3 downto 0)) + ('0' & not w(3 downto 0)) + 1;
+            result := sum(7 downto 0);
+            carry := sum(8);
+            half_carry := low_sum(4);
+            set_c := true;
+            set_dc := true;
+            set_z := true;
+          elsif op_group = 16#03# then            -- DECF
+            result := f - 1;
+            set_z := true;
+          elsif op_group = 16#04# then            -- IORWF
+            result := f or w;
+            set_z := true;
+          elsif op_group = 16#05# then            -- ANDWF
+            result := f and w;
+            set_z := true;
+          elsif op_group = 16#06# then            -- XORWF
+            result := f xor w;
+            set_z := true;
+          elsif op_group = 16#07# then            -- ADDWF
+            sum := ('0' & f) + ('0' & w);
+            low_sum := ('0' & f(3 downto 0)) + ('0' & w(3 downto 0));
+            result := sum(7 downto 0);
+            carry := sum(8);
+            half_carry := low_sum(4);
+            set_c := true;
+            set_dc := true;
+            set_z := true;
+          elsif op_group = 16#08# then            -- MOVF
+            set_z := true;
+          elsif op_group = 16#09# then            -- COMF
+            result := not f;
+            set_z := true;
+          elsif op_group = 16#0A# then            -- INCF
+            result := f + 1;
+            set_z := true;
+          elsif op_group = 16#0B# then            -- DECFSZ
+            result := f - 1;
+            skip := result = 0;
+          elsif op_group = 16#0C# then            -- RRF
+            result := status(0) & f(7 downto 1);
+            carry := f(0);
+            set_c := true;
+          elsif op_group = 16#0D# then            -- RLF
+            result := f(6 downto 0) & status(0);
+            carry := f(7);
+            set_c := true;
+          elsif op_group = 16#0E# then            -- SWAPF
+            result := f(3 downto 0) & f(7 downto 4);
+          elsif op_group = 16#0F# then            -- INCFSZ
+            result := f + 1;
+            skip := result = 0;
+          elsif op_group <= 16#13# then           -- BCF
+            result(bit_index) := '0';
+            to_file := true;
+          elsif op_group <= 16#17# then           -- BSF
+            result(bit_index) := '1';
+            to_file := true;
+          elsif op_group <= 16#1B# then           -- BTFSC
+            skip := f(bit_index) = '0';
+          elsif op_group <= 16#1F# then           -- BTFSS
+            skip := f(bit_index) = '1';
+          elsif op_group <= 16#23# then           -- RETLW
+            w <= opcode(7 downto 0);
+            jump_to := stack1;
+            stack1 <= stack2;
+            two_cycles := true;
+          elsif op_group <= 16#27# then           -- CALL
+            stack1 <= next_pc;
+            stack2 <= stack1;
+            jump_to := page & '0' & opcode(7 downto 0);
+            two_cycles := true;
+          elsif op_group <= 16#2F# then           -- GOTO
+            jump_to := page & opcode(8 downto 0);
+            two_cycles := true;
+          elsif op_group <= 16#33# then           -- MOVLW
+            w <= opcode(7 downto 0);
+          elsif op_group <= 16#37# then           -- IORLW
+            result := w or opcode(7 downto 0);
+            to_w := true;
+            set_z := true;
+          elsif op_group <= 16#3B# then           -- ANDLW
+            result := w and opcode(7 downto 0);
+            to_w := true;
+            set_z := true;
+          else                                    -- XORLW
+            result := w xor opcode(7 downto 0);
+            to_w := true;
+            set_z := true;
+          end if;
 
           -- Byte-oriented instructions: d (bit 5) chooses the destination.
           if opcode(11 downto 10) = "00" and opcode(11 downto 6) /= "000000"
@@ -434,38 +458,50 @@ begin
             w <= result;
           end if;
 
+          -- Register 0 here is INDF through an FSR pointing at INDF: nothing
+          -- is written.
           if to_file then
-            case file_reg is
-              when 0 =>                            -- INDF through INDF
-                null;
-              when 1 =>
-                tmr0_write := true;
-                written := result;
-              when 2 =>                            -- PCL
-                jump_to := page & '0' & result;
-                two_cycles := true;
-              when 3 =>
-                new_status := (result and STATUS_WRITABLE) or
-                              (new_status and not STATUS_WRITABLE);
-              when 4 =>
-                fsr <= result;
-              when 5 =>
-                if PORT5_PINS /= 0 then
-                  latch(5) <= result;
-                else
-                  osccal <= result;
+            if file_reg = 1 then
+              tmr0_write := true;
+              written := result;
+            elsif file_reg = 2 then               -- PCL
+              jump_to := page & '0' & result;
+              two_cycles := true;
+            elsif file_reg = 3 then
+              new_status := (result and STATUS_WRITABLE) or
+                            (new_status and not STATUS_WRITABLE);
+            elsif file_reg = 4 then
+              fsr <= result;
+            elsif file_reg = 5 then
+              if PORT5_PINS /= 0 then
+                latch(5) <= result;
+              else
+                osccal <= result;
+              end if;
+            elsif file_reg = 6 then
+              latch(6) <= result;
+            elsif file_reg = 7 then
+              if PORT7_PINS /= 0 then
+                latch(7) <= result;
+              else
+                ram(0) <= result;
+              end if;
+            elsif file_reg >= 8 then
+              -- A decoder, not an indexed write: GHDL 2.0 would infer a
+              -- memory, and its Verilog netlist turns the power-up value
+              -- of one into latches.
+              for i in ram'range loop
+                if i = ram_index then
+                  ram(i) <= result;
                 end if;
-              when 6 =>
-                latch(6) <= result;
-              when 7 =>
-                if PORT7_PINS /= 0 then
-                  latch(7) <= result;
-                else
-                  ram(0) <= result;
-                end if;
-              when others =>
-                ram(ram_index) <= result;
-            end case;
+              end loop;
+            end if;
+          end if;
+
+          if T0CKI_PORT /= 0 and to_file and file_reg = T0CKI_PORT and
+             ((result xor t0cki_port_read) and pins_of(T0CKI_PORT)) /= 0
+          then
+            t0cki_input <= option(5) = '1';
           end if;
 
           -- The flags an instruction sets win over its own write to STATUS.
@@ -482,33 +518,45 @@ begin
             end if;
           end if;
           status <= new_status;
+          -- The prescaler, when the watchdog has it, starts again.
+          if clear_watchdog and option(3) = '1' then
+            count := x"00";
+          end if;
 
           pc <= jump_to and PC_MASK;
           busy <= two_cycles;
         end if;
 
         -- TMR0 counts instruction cycles, by the OPTION in force at the end
-        -- of the cycle, through the prescaler when PSA is 0. A write sets
-        -- it, clears the prescaler if TMR0 has it, and TMR0 then misses the
-        -- next cycle's count too. The cycle of SLEEP is not counted.
+        -- of the cycle, through the prescaler when PSA is 0. A write to
+        -- TMR0 sets it, clears the prescaler if TMR0 has it, and TMR0 then
+        -- misses the next cycle's count too. A write to OPTION that changes
+        -- T0CS, PSA or PS starts the count again from that cycle: it clears
+        -- the prescaler and ends that miss. The cycle of SLEEP is not
+        -- counted.
         option <= new_option;
         tmr0_held <= tmr0_write;
+        if restart then
+          count := x"00";
+        end if;
         if tmr0_write then
           tmr0 <= written;
           if new_option(3) = '0' then
-            prescaler <= x"00";
+            count := x"00";
           end if;
-        elsif not tmr0_held and not falls_asleep and new_option(5) = '0' then
+        elsif (restart or not tmr0_held) and not falls_asleep and
+              new_option(5) = '0'
+        then
           if new_option(3) = '1' then
             tmr0 <= tmr0 + 1;
           else
-            prescaler <= prescaler + 1;
-            if ((prescaler + 1) and ratio_mask(new_option(2 downto 0))) = 0
-            then
+            count := count + 1;
+            if (count and ratio_mask(new_option(2 downto 0))) = 0 then
               tmr0 <= tmr0 + 1;
             end if;
           end if;
         end if;
+        prescaler <= count;
       end if;
     end if;
   end process;
@@ -521,6 +569,8 @@ begin
   port5_tris <= std_logic_vector(direction(5));
   port6_tris <= std_logic_vector(direction(6));
   port7_tris <= std_logic_vector(direction(7));
+  port6_pullup <= std_logic_vector(mask(PULLUP_PINS6)) when option(6) = '0'
+                  else x"00";
 
   trace_busy   <= '1' when busy else '0';
   trace_asleep <= '1' when asleep else '0';
