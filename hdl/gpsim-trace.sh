@@ -74,8 +74,26 @@ for symbol in $tris; do
 done
 show+=$'\n'"cycles"
 
-# gpsim reads a script in time quadratic in its length: N steps are nested
-# macros, s0 one step, s1 ten s0, s2 ten s1, ..., called as N's digits say.
+# gpsim reads a script in time quadratic in its length, so the steps are
+# nested macros: s0 is one step, s1 ten s0, s2 ten s1 and so on, called as
+# the digits of N say (N = 230: s2 s2 s1 s1 s1).
+steps() {
+  local top=$((${#count} - 1)) level i digit
+  echo "s0 macro"
+  echo "step"
+  echo "$show"
+  echo "endm"
+  for ((level = 1; level <= top; level++)); do
+    echo "s$level macro"
+    for i in 1 2 3 4 5 6 7 8 9 10; do echo "s$((level - 1))"; done
+    echo "endm"
+  done
+  for ((level = top; level >= 0; level--)); do
+    digit=${count:top-level:1}
+    for ((i = 0; i < digit; i++)); do echo "s$level"; done
+  done
+}
+
 {
   echo "module library libgpsim_modules.so.0"
   echo "load $cpu $work/filled.hex"
@@ -86,27 +104,12 @@ show+=$'\n'"cycles"
   done
   echo "reset"
   echo "$show"
-  echo "s0 macro"
-  echo "step"
-  echo "$show"
-  echo "endm"
-  level=0
-  digits=$count
-  while [ ${#digits} -gt $((level + 1)) ]; do
-    echo "s$((level + 1)) macro"
-    for _ in 1 2 3 4 5 6 7 8 9 10; do echo "s$level"; done
-    echo "endm"
-    level=$((level + 1))
-  done
-  for ((i = 0; i < ${#digits}; i++)); do
-    digit=${digits:i:1}
-    for ((j = 0; j < digit; j++)); do echo "s$((${#digits} - 1 - i))"; done
-  done
+  steps
   echo "quit"
 } >"$work/run.stc"
 
-# A script error makes gpsim print without end: the time and line limits
-# stop that.
+# A script error makes gpsim print without end: the limits on time and
+# size stop that.
 timeout $((20 + count / 1000)) gpsim -i -S disable -I "$work/run.stc" 2>&1 |
   head -c $((4000 * count + 100000)) >"$work/gpsim.out" ||
   fail "gpsim failed; the end of its output:"$'\n'"$(tail -n 5 "$work/gpsim.out" | cut -c 1-200)"
