@@ -13,9 +13,9 @@
 #
 # PART: p16c54, p12c509 (p12c509a), p16f505. Every port pin is pulled down,
 # so an input pin reads 0; but where the config word enables MCLR, gpsim
-# holds that pin (GP3, RB3) high, and it reads 1. With the weak pull-ups on
-# (OPTION bit 6 clear), the pins that have one read 1 as inputs: gpsim's
-# pull-up wins over the pull-down.
+# holds that pin (GP3, RB3) high, and it reads 1. An input pin whose weak
+# pull-up is on (OPTION bit 6 clear) keeps the level it had: pull-up and
+# pull-down hold each other.
 #
 # gpsim executes nothing after a SLEEP nor at a third nested CALL: the trace
 # then ends there, with an error when that is short of N instructions.
