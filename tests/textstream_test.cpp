@@ -61,12 +61,17 @@ TEST(TextReader, ReadsLinesLongerThanItsBuffer) {
 
 TEST(TextReader, ReportsAReadError) {
   std::FILE* directory = std::fopen(TEST_DATA_DIR, "rb");
+#ifdef _WIN32
+  // Windows refuses a directory already at open, so no read can fail.
+  ASSERT_EQ(directory, nullptr);
+#else
   ASSERT_NE(directory, nullptr);
   TextReader reader(directory);
   std::string_view line;
   EXPECT_FALSE(reader.ReadLine(line));
   EXPECT_TRUE(reader.Failed());
   std::fclose(directory);
+#endif
 }
 
 TEST(TextWriter, WritesEveryLfAsCrLf) {
