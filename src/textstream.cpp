@@ -8,12 +8,28 @@ namespace {
 constexpr std::size_t kBufferSize = 1 << 16;
 constexpr char kCtrlZ = '\x1a';
 
+// The `size` bytes at `text` with every CR taken out, moved up in place.
+// CRs are dropped line by line rather than block by block: a DOS line has
+// one, next to its LF, so moving the bytes after it costs almost nothing.
+std::size_t DropCrs(char* text, std::size_t size) {
+  char* end = text + size;
+  char* cr = static_cast<char*>(std::memchr(text, '\r', size));
+  return cr == nullptr ? size
+                       : static_cast<std::size_t>(std::remove(cr, end, '\r') - text);
+}
+
+void AppendWithoutCrs(std::string& text, const char* piece, std::size_t size) {
+  std::size_t old_size = text.size();
+  text.append(piece, size);
+  text.resize(old_size + DropCrs(&text[old_size], size));
+}
+
 }  // namespace
 
 TextReader::TextReader(std::FILE* file) : file_(file), buffer_(kBufferSize) {}
 
-// Refills the buffer with the next block, CRs removed and cut at a Ctrl-Z.
-// False when nothing is left to read.
+// Refills the buffer with the next block, cut at a Ctrl-Z. False when
+// nothing is left to read.
 bool TextReader::Fill() {
   pos_ = end_ = 0;
   while (!at_end_ && end_ == 0) {
@@ -22,16 +38,13 @@ bool TextReader::Fill() {
       at_end_ = true;
       failed_ = std::ferror(file_) != 0;
     }
-    char* begin = buffer_.data();
-    char* stop = static_cast<char*>(std::memchr(begin, kCtrlZ, got));
+    const char* stop = static_cast<const char*>(std::memchr(buffer_.data(), kCtrlZ, got));
     if (stop != nullptr) {
       at_end_ = true;
-      got = static_cast<std::size_t>(stop - begin);
+      got = static_cast<std::size_t>(stop - buffer_.data());
     }
-    char* cr = static_cast<char*>(std::memchr(begin, '\r', got));
-    end_ = cr == nullptr ? got
-                         : static_cast<std::size_t>(
-                               std::remove(cr, begin + got, '\r') - begin);
+    end_ = got;
+    crs_ = std::memchr(buffer_.data(), '\r', got) != nullptr;
   }
   return end_ != 0;
 }
@@ -44,20 +57,19 @@ bool TextReader::ReadLine(std::string_view& line) {
       line = carry_;
       return true;
     }
-    const char* start = buffer_.data() + pos_;
-    const char* lf =
-        static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
+    char* start = buffer_.data() + pos_;
+    const char* lf = static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
     if (lf == nullptr) {
-      carry_.append(start, end_ - pos_);
+      AppendWithoutCrs(carry_, start, end_ - pos_);
       pos_ = end_;
       continue;
     }
     std::size_t length = static_cast<std::size_t>(lf - start) + 1;
     pos_ += length;
     if (carry_.empty()) {
-      line = std::string_view(start, length);
+      line = std::string_view(start, crs_ ? DropCrs(start, length) : length);
     } else {
-      carry_.append(start, length);
+      AppendWithoutCrs(carry_, start, length);
       line = carry_;
     }
     return true;

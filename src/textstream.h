@@ -29,7 +29,8 @@ class TextReader {
   std::vector<char> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
-  std::string carry_;  // a line that runs across refills
+  bool crs_ = false;    // whether the block holds a CR anywhere
+  std::string carry_;  // a line that runs across refills, without its CRs
   bool at_end_ = false;
   bool failed_ = false;
 };

@@ -21,7 +21,7 @@ if [ ! -f "$gtest/lib/libgtest.a" ]; then
   cmake --install "$build/googletest" >/dev/null
 fi
 
-cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DMORVELIN_TESTS=ON \
   -DGTest_DIR="$gtest/lib/cmake/GTest" "$@" >/dev/null
 cmake --build "$build" -j "$jobs"
 
