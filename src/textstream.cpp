@@ -14,8 +14,12 @@ constexpr char kCtrlZ = '\x1a';
 std::size_t DropCrs(char* text, std::size_t size) {
   char* end = text + size;
   char* cr = static_cast<char*>(std::memchr(text, '\r', size));
-  return cr == nullptr ? size
-                       : static_cast<std::size_t>(std::remove(cr, end, '\r') - text);
+  if (cr == nullptr) return size;
+  if (cr + 2 == end && cr[1] == '\n') {  // the usual DOS line end, alone
+    *cr = '\n';
+    return size - 1;
+  }
+  return static_cast<std::size_t>(std::remove(cr, end, '\r') - text);
 }
 
 void AppendWithoutCrs(std::string& text, const char* piece, std::size_t size) {
