@@ -10,14 +10,15 @@ WORDS_PER_RECORD = 8
 
 
 def medians(name):
-    """The median time of each command over every round of `name`."""
-    times = None
-    for path in sorted(work.glob(f"{name}.*.json")):
-        results = json.loads(path.read_text())["results"]
-        times = times or [[] for _ in results]
-        for each, result in zip(times, results):
-            each.extend(result["times"])
-    return [statistics.median(each) for each in times]
+    """The median time of each command over every round of `name`, in the
+    order the first round ran them (later rounds may run them reversed)."""
+    times = {}
+    rounds = sorted(work.glob(f"{name}.*.json"),
+                    key=lambda path: int(path.name.split(".")[-2]))
+    for path in rounds:
+        for result in json.loads(path.read_text())["results"]:
+            times.setdefault(result["command"], []).extend(result["times"])
+    return [statistics.median(each) for each in times.values()]
 
 
 def verdict(ok):
