@@ -9,17 +9,11 @@ constexpr std::size_t kBufferSize = 1 << 16;
 constexpr char kCtrlZ = '\x1a';
 
 // The `size` bytes at `text` with every CR taken out, moved up in place.
-// CRs are dropped line by line rather than block by block: a DOS line has
-// one, next to its LF, so moving the bytes after it costs almost nothing.
 std::size_t DropCrs(char* text, std::size_t size) {
   char* end = text + size;
   char* cr = static_cast<char*>(std::memchr(text, '\r', size));
-  if (cr == nullptr) return size;
-  if (cr + 2 == end && cr[1] == '\n') {  // the usual DOS line end, alone
-    *cr = '\n';
-    return size - 1;
-  }
-  return static_cast<std::size_t>(std::remove(cr, end, '\r') - text);
+  return cr == nullptr ? size
+                       : static_cast<std::size_t>(std::remove(cr, end, '\r') - text);
 }
 
 void AppendWithoutCrs(std::string& text, const char* piece, std::size_t size) {
@@ -31,6 +25,19 @@ void AppendWithoutCrs(std::string& text, const char* piece, std::size_t size) {
 }  // namespace
 
 TextReader::TextReader(std::FILE* file) : file_(file), buffer_(kBufferSize) {}
+
+// Where the `size` bytes at `text` hold CRs. The bytes after the last LF
+// never count: they are carried over to the next block, and the carried
+// text loses its CRs on its own.
+TextReader::Crs TextReader::FindCrs(const char* text, std::size_t size) {
+  if (std::memchr(text, '\r', size) == nullptr) return Crs::kNone;
+  // Free of branches, and with a byte-sized result, so that the compiler
+  // tests sixteen bytes at a time.
+  unsigned char stray = 0;
+  for (std::size_t i = 0; i + 1 < size; ++i)
+    stray |= static_cast<unsigned char>((text[i] == '\r') & (text[i + 1] != '\n'));
+  return stray != 0 ? Crs::kAnywhere : Crs::kBeforeLf;
+}
 
 // Refills the buffer with the next block, cut at a Ctrl-Z. False when
 // nothing is left to read.
@@ -48,9 +55,27 @@ bool TextReader::Fill() {
       got = static_cast<std::size_t>(stop - buffer_.data());
     }
     end_ = got;
-    crs_ = std::memchr(buffer_.data(), '\r', got) != nullptr;
+    crs_ = FindCrs(buffer_.data(), got);
   }
   return end_ != 0;
+}
+
+// A line's length once its CRs are dropped in place. CRs are dropped line
+// by line rather than block by block, and in a block whose every CR comes
+// just before an LF, as in any DOS file, a line's one CR is dropped by
+// moving its LF onto it.
+std::size_t TextReader::WithoutCrs(char* line, std::size_t length) const {
+  switch (crs_) {
+    case Crs::kNone:
+      return length;
+    case Crs::kBeforeLf:
+      if (length < 2 || line[length - 2] != '\r') return length;
+      line[length - 2] = '\n';
+      return length - 1;
+    case Crs::kAnywhere:
+      break;
+  }
+  return DropCrs(line, length);
 }
 
 bool TextReader::ReadLine(std::string_view& line) {
@@ -71,7 +96,7 @@ bool TextReader::ReadLine(std::string_view& line) {
     std::size_t length = static_cast<std::size_t>(lf - start) + 1;
     pos_ += length;
     if (carry_.empty()) {
-      line = std::string_view(start, crs_ ? DropCrs(start, length) : length);
+      line = std::string_view(start, WithoutCrs(start, length));
     } else {
       AppendWithoutCrs(carry_, start, length);
       line = carry_;
