@@ -11,7 +11,7 @@ WORDS_PER_RECORD = 8
 
 def medians(name):
     """The median time of each command over every round of `name`, in the
-    order the first round ran them (later rounds may run them reversed)."""
+    order the first round ran them (each later round starts further on)."""
     times = {}
     rounds = sorted(work.glob(f"{name}.*.json"),
                     key=lambda path: int(path.name.split(".")[-2]))

@@ -21,17 +21,16 @@ cd "$work"
 make_hex() { [ -f "$2.HEX" ] || python3 "$root/bench/make_hex.py" "$1" "$2.HEX" "${3:-}"; }
 # Times the commands in short alternating rounds rather than one after the
 # other, so that a change in the machine's load touches all of them alike.
-# Every other round runs them in reverse order: a run pays for writing back
-# what the runs before it wrote, so no command may always come last.
+# Each round starts one command further on: where a command runs in a
+# round matters (the first runs colder, a later one pays for writing back
+# what the runs before it wrote), so each takes every place in turn.
 time_cases() {  # name, files to remove before each run, commands...
-  local name=$1 remove=$2 round i; shift 2
-  local -a commands=("$@") reversed=()
-  for ((i = $#; i > 0; i--)); do reversed+=("${!i}"); done
+  local name=$1 remove=$2 round; shift 2
   rm -f "$name".*.json
   for round in $(seq "$rounds"); do
-    [ $((round % 2)) -eq 1 ] && set -- "${commands[@]}" || set -- "${reversed[@]}"
     hyperfine -N --style none --warmup 1 --runs 3 --prepare "rm -f $remove" \
       --export-json "$name.$round.json" "$@" >/dev/null
+    set -- "${@:2}" "$1"
   done
 }
 
