@@ -8,7 +8,9 @@
 set -euo pipefail
 linux=$(realpath "$1") exe=$(realpath "$2")
 examples=$(cd "$(dirname "$0")/../../examples" && pwd)
-work=$(mktemp -d /tmp/morvelin-windows-XXXXXX)  # no dot: see path-absolute
+# No dot in the path: the path-absolute case names it, and a dot would
+# stop the command from adding .HEX.
+work=$(mktemp -d "${TMPDIR:-/tmp}/morvelin-windows-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 two_words=$':0400000025002D0AA0\n:00000001FF\n'
