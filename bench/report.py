@@ -10,29 +10,40 @@ WORDS_PER_RECORD = 8
 
 
 def medians(name):
-    """The median time of each command over every round of `name`."""
-    times = None
-    for path in sorted(work.glob(f"{name}.*.json")):
-        results = json.loads(path.read_text())["results"]
-        times = times or [[] for _ in results]
-        for each, result in zip(times, results):
-            each.extend(result["times"])
-    return [statistics.median(each) for each in times]
+    """The median time of each command over every round of `name`, in the
+    order the first round ran them (each later round starts further on)."""
+    times = {}
+    rounds = sorted(work.glob(f"{name}.*.json"),
+                    key=lambda path: int(path.name.split(".")[-2]))
+    for path in rounds:
+        for result in json.loads(path.read_text())["results"]:
+            times.setdefault(result["command"], []).extend(result["times"])
+    return [statistics.median(each) for each in times.values()]
 
 
 def verdict(ok):
     return "met" if ok else "MISSED"
 
 
+def crlf_row(name, crlf, lf):
+    """CR LF line ends against LF ones, on the same words."""
+    return (f"{name}, CR LF vs LF", "", "", f"{crlf / lf:.3f}", "<= 1.05",
+            verdict(crlf / lf <= 1.05))
+
+
 rows = []
-ours, srec = medians("full")
-rows.append(("full image, 10,000 words", f"{ours * 1e3:.2f} ms",
-             f"srec_cat {srec * 1e3:.2f} ms", f"{ours / srec:.3f}", "<= 0.25",
-             verdict(ours / srec <= 0.25)))
-ours, floor = medians("stress")
-rows.append(("stress, 800,000 words", f"{ours * 1e3:.1f} ms",
-             f"dd floor {floor * 1e3:.1f} ms", f"{ours / floor:.2f}", "<= 1.5",
-             verdict(ours / floor <= 1.5)))
+full, srec, full_crlf, srec_crlf = medians("full")
+for ends, ours, srec in (("", full, srec), (", CR LF", full_crlf, srec_crlf)):
+    rows.append((f"full image, 10,000 words{ends}", f"{ours * 1e3:.2f} ms",
+                 f"srec_cat {srec * 1e3:.2f} ms", f"{ours / srec:.3f}",
+                 "<= 0.25", verdict(ours / srec <= 0.25)))
+rows.append(crlf_row("full image", full_crlf, full))
+stress, floor, stress_crlf = medians("stress")
+for ends, ours in (("", stress), (", CR LF", stress_crlf)):
+    rows.append((f"stress, 800,000 words{ends}", f"{ours * 1e3:.1f} ms",
+                 f"dd floor {floor * 1e3:.1f} ms", f"{ours / floor:.2f}",
+                 "<= 1.5", verdict(ours / floor <= 1.5)))
+rows.append(crlf_row("stress", stress_crlf, stress))
 times = dict(zip((10000, 100000, 1000000), medians("scale")))
 for records, t in times.items():
     words = records * WORDS_PER_RECORD

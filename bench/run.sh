@@ -2,6 +2,7 @@
 # Builds a Release binary, makes the inputs, times each case side by side
 # with its reference in one hyperfine run, and prints the medians, the
 # ratios and whether each target is met.
+# Usage: bash bench/run.sh   (ROUNDS=N sets the number of rounds, 10)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$root/build-bench
@@ -17,25 +18,36 @@ cmake --build "$work/build" >/dev/null
 exe=$work/build/morvelin
 cd "$work"
 
-make_hex() { [ -f "$2.HEX" ] || python3 "$root/bench/make_hex.py" "$1" "$2.HEX"; }
+make_hex() { [ -f "$2.HEX" ] || python3 "$root/bench/make_hex.py" "$1" "$2.HEX" "${3:-}"; }
 # Times the commands in short alternating rounds rather than one after the
 # other, so that a change in the machine's load touches all of them alike.
+# Each round starts one command further on: where a command runs in a
+# round matters (the first runs colder, a later one pays for writing back
+# what the runs before it wrote), so each takes every place in turn.
 time_cases() {  # name, files to remove before each run, commands...
-  local name=$1 remove=$2; shift 2
+  local name=$1 remove=$2 round; shift 2
   rm -f "$name".*.json
   for round in $(seq "$rounds"); do
     hyperfine -N --style none --warmup 1 --runs 3 --prepare "rm -f $remove" \
       --export-json "$name.$round.json" "$@" >/dev/null
+    set -- "${@:2}" "$1"
   done
 }
 
+# Each case with LF and with CR LF line ends, the two in the same rounds:
+# a DOS file must cost no more than a Unix one.
 make_hex 1250 full
-time_cases full "full.VHD full.vhd" "$exe full" "srec_cat full.HEX -intel -o full.vhd -VHdl 2"
+make_hex 1250 fullcrlf crlf
+time_cases full "full.VHD full.vhd fullcrlf.VHD fullcrlf.vhd" "$exe full" \
+  "srec_cat full.HEX -intel -o full.vhd -VHdl 2" "$exe fullcrlf" \
+  "srec_cat fullcrlf.HEX -intel -o fullcrlf.vhd -VHdl 2"
 
 make_hex 100000 stress
+make_hex 100000 stresscrlf crlf
 "$exe" stress
 head -c "$(stat -c %s stress.VHD)" /dev/zero > floor.bin
-time_cases stress "stress.VHD floor.out" "$exe stress" "dd if=floor.bin of=floor.out bs=1M"
+time_cases stress "stress.VHD stresscrlf.VHD floor.out" "$exe stress" \
+  "dd if=floor.bin of=floor.out bs=1M" "$exe stresscrlf"
 
 for records in 10000 100000 1000000; do
   make_hex "$records" "scale$records"

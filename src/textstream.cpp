@@ -8,12 +8,39 @@ namespace {
 constexpr std::size_t kBufferSize = 1 << 16;
 constexpr char kCtrlZ = '\x1a';
 
+// The `size` bytes at `text` with every CR taken out, moved up in place.
+std::size_t DropCrs(char* text, std::size_t size) {
+  char* end = text + size;
+  char* cr = static_cast<char*>(std::memchr(text, '\r', size));
+  return cr == nullptr ? size
+                       : static_cast<std::size_t>(std::remove(cr, end, '\r') - text);
+}
+
+void AppendWithoutCrs(std::string& text, const char* piece, std::size_t size) {
+  std::size_t old_size = text.size();
+  text.append(piece, size);
+  text.resize(old_size + DropCrs(&text[old_size], size));
+}
+
 }  // namespace
 
 TextReader::TextReader(std::FILE* file) : file_(file), buffer_(kBufferSize) {}
 
-// Refills the buffer with the next block, CRs removed and cut at a Ctrl-Z.
-// False when nothing is left to read.
+// Where the `size` bytes at `text` hold CRs. The bytes after the last LF
+// never count: they are carried over to the next block, and the carried
+// text loses its CRs on its own.
+TextReader::Crs TextReader::FindCrs(const char* text, std::size_t size) {
+  if (std::memchr(text, '\r', size) == nullptr) return Crs::kNone;
+  // Free of branches, and with a byte-sized result, so that the compiler
+  // tests sixteen bytes at a time.
+  unsigned char stray = 0;
+  for (std::size_t i = 0; i + 1 < size; ++i)
+    stray |= static_cast<unsigned char>((text[i] == '\r') & (text[i + 1] != '\n'));
+  return stray != 0 ? Crs::kAnywhere : Crs::kBeforeLf;
+}
+
+// Refills the buffer with the next block, cut at a Ctrl-Z. False when
+// nothing is left to read.
 bool TextReader::Fill() {
   pos_ = end_ = 0;
   while (!at_end_ && end_ == 0) {
@@ -22,18 +49,33 @@ bool TextReader::Fill() {
       at_end_ = true;
       failed_ = std::ferror(file_) != 0;
     }
-    char* begin = buffer_.data();
-    char* stop = static_cast<char*>(std::memchr(begin, kCtrlZ, got));
+    const char* stop = static_cast<const char*>(std::memchr(buffer_.data(), kCtrlZ, got));
     if (stop != nullptr) {
       at_end_ = true;
-      got = static_cast<std::size_t>(stop - begin);
+      got = static_cast<std::size_t>(stop - buffer_.data());
     }
-    char* cr = static_cast<char*>(std::memchr(begin, '\r', got));
-    end_ = cr == nullptr ? got
-                         : static_cast<std::size_t>(
-                               std::remove(cr, begin + got, '\r') - begin);
+    end_ = got;
+    crs_ = FindCrs(buffer_.data(), got);
   }
   return end_ != 0;
+}
+
+// A line's length once its CRs are dropped in place. CRs are dropped line
+// by line rather than block by block, and in a block whose every CR comes
+// just before an LF, as in any DOS file, a line's one CR is dropped by
+// moving its LF onto it.
+std::size_t TextReader::WithoutCrs(char* line, std::size_t length) const {
+  switch (crs_) {
+    case Crs::kNone:
+      return length;
+    case Crs::kBeforeLf:
+      if (length < 2 || line[length - 2] != '\r') return length;
+      line[length - 2] = '\n';
+      return length - 1;
+    case Crs::kAnywhere:
+      break;
+  }
+  return DropCrs(line, length);
 }
 
 bool TextReader::ReadLine(std::string_view& line) {
@@ -44,20 +86,19 @@ bool TextReader::ReadLine(std::string_view& line) {
       line = carry_;
       return true;
     }
-    const char* start = buffer_.data() + pos_;
-    const char* lf =
-        static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
+    char* start = buffer_.data() + pos_;
+    const char* lf = static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
     if (lf == nullptr) {
-      carry_.append(start, end_ - pos_);
+      AppendWithoutCrs(carry_, start, end_ - pos_);
       pos_ = end_;
       continue;
     }
     std::size_t length = static_cast<std::size_t>(lf - start) + 1;
     pos_ += length;
     if (carry_.empty()) {
-      line = std::string_view(start, length);
+      line = std::string_view(start, WithoutCrs(start, length));
     } else {
-      carry_.append(start, length);
+      AppendWithoutCrs(carry_, start, length);
       line = carry_;
     }
     return true;

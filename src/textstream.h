@@ -23,13 +23,20 @@ class TextReader {
   bool Failed() const { return failed_; }
 
  private:
+  // Where the block read last holds CRs: nowhere, each just before an LF,
+  // or elsewhere too.
+  enum class Crs { kNone, kBeforeLf, kAnywhere };
+
   bool Fill();
+  static Crs FindCrs(const char* text, std::size_t size);
+  std::size_t WithoutCrs(char* line, std::size_t length) const;
 
   std::FILE* file_;
   std::vector<char> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
-  std::string carry_;  // a line that runs across refills
+  Crs crs_ = Crs::kNone;
+  std::string carry_;  // a line that runs across refills, without its CRs
   bool at_end_ = false;
   bool failed_ = false;
 };

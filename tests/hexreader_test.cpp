@@ -188,9 +188,14 @@ TEST(HexReader, SkipsDamagedRecordsThatWouldBeSkippedAnyway) {
 
 TEST(HexReader, ReportsAReadError) {
   std::FILE* directory = std::fopen(TEST_DATA_DIR, "rb");
+#ifdef _WIN32
+  // Windows refuses a directory already at open, so no read can fail.
+  ASSERT_EQ(directory, nullptr);
+#else
   ASSERT_NE(directory, nullptr);
   EXPECT_EQ(ReadHexFile(directory).status, ReadStatus::kReadError);
   std::fclose(directory);
+#endif
 }
 
 }  // namespace

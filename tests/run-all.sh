@@ -9,6 +9,9 @@ cd "$(dirname "$0")/.."
 # run and the fuzzer, and clang-tidy and cppcheck check src/.
 packages=(cmake g++ libgtest-dev ghdl gputils srecord groff-base gpsim
   clang-14 libclang-rt-14-dev clang-tidy-14 cppcheck)
+# The Windows build, GoogleTest's sources to build for it, and wine to run
+# both; CPack's dependency scan and lintian for the Debian package.
+packages+=(g++-mingw-w64-x86-64-posix googletest wine wine64 dpkg-dev lintian)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' ||
@@ -17,7 +20,8 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   if ! { [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null &&
          apt-get update -qq &&
-         DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"; }; then
+         DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+           "${missing[@]}"; }; then
     echo "Please install these Debian packages first: ${missing[*]}" >&2
     echo "  apt-get install ${missing[*]}" >&2
     exit 1
@@ -31,6 +35,10 @@ jobs=$(nproc)
 cmake -S . -B build -DCMAKE_EXPORT_COMPILE_COMMANDS=ON "${werror[@]}"
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+# The same sources cross-built for Windows: the unit tests under wine, and
+# the .exe against the Linux build.
+bash tests/windows/run.sh build/morvelin "${werror[@]}"
 
 # Static analysis of the command's own sources; .clang-tidy holds the checks.
 clang-tidy-14 -p build --quiet src/*.cpp

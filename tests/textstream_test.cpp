@@ -59,14 +59,32 @@ TEST(TextReader, ReadsLinesLongerThanItsBuffer) {
             (std::vector<std::string>{longest + "\n", "y\n", longest}));
 }
 
+TEST(TextReader, DropsCrsAtTheEdgeOfItsBuffer) {
+  // A CR LF at and around the end of the reader's 64 KiB block, in the
+  // block or split from its LF, after a block with a CR or with none.
+  for (std::size_t size = 65530; size <= 65540; ++size) {
+    for (const std::string lead : {"", "\r"}) {
+      const std::string first(size, 'x');
+      FilePtr file = TempFileWith(lead + first + "\r\ny\r\n");
+      EXPECT_EQ(LinesOf(file.get()), (std::vector<std::string>{first + "\n", "y\n"}))
+          << size << (lead.empty() ? "" : " after a CR");
+    }
+  }
+}
+
 TEST(TextReader, ReportsAReadError) {
   std::FILE* directory = std::fopen(TEST_DATA_DIR, "rb");
+#ifdef _WIN32
+  // Windows refuses a directory already at open, so no read can fail.
+  ASSERT_EQ(directory, nullptr);
+#else
   ASSERT_NE(directory, nullptr);
   TextReader reader(directory);
   std::string_view line;
   EXPECT_FALSE(reader.ReadLine(line));
   EXPECT_TRUE(reader.Failed());
   std::fclose(directory);
+#endif
 }
 
 TEST(TextWriter, WritesEveryLfAsCrLf) {
