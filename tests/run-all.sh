@@ -8,6 +8,9 @@ cd "$(dirname "$0")/.."
 # sanitizer run and the fuzzer, and clang-tidy and cppcheck check src/.
 packages=(cmake g++ libgtest-dev ghdl gputils srecord groff-base
   clang-14 libclang-rt-14-dev clang-tidy-14 cppcheck)
+# Synthesis for iCE40, the netlist simulator, and the expected words' reader
+# for the ROM and core netlist tests.
+packages+=(yosys iverilog nextpnr-ice40 fpga-icestorm python3)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' ||
@@ -16,7 +19,8 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   if ! { [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null &&
          apt-get update -qq &&
-         DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"; }; then
+         DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+           "${missing[@]}"; }; then
     echo "Please install these Debian packages first: ${missing[*]}" >&2
     echo "  apt-get install ${missing[*]}" >&2
     exit 1
@@ -45,7 +49,9 @@ cmake -S . -B build-asan -DCMAKE_CXX_COMPILER=clang++-14 \
 cmake --build build-asan -j "$jobs"
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:strict_string_checks=1
 export UBSAN_OPTIONS=abort_on_error=1:halt_on_error=1:print_stacktrace=1
-ctest --test-dir build-asan --output-on-failure -j "$jobs"
+# The synthesis tests (label hdl) are left out here: the converter does the
+# same in them as in the round trips, and the tools' time would double.
+ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE hdl
 
 # A minute of fuzzing from the seeds. The corpus it grows stays in
 # build-asan for the next run; a finding is saved there too.
