@@ -102,11 +102,12 @@ awk 'BEGIN { print "module expected_rom(input [10:0] Addr, output reg [11:0] Dat
            print "    endcase"
            print "endmodule" }' expected.txt >expected_rom.v
 { echo '`define ICE40_DEFAULT_ASSIGNMENT_0'; sed -n '/^module SB_LUT4 /,/^endmodule/p' "$cells"; } >sb_lut4.v
-# hierarchy before anything else: it gives each LUT its own LUT_INIT.
+# hierarchy before anything else: it gives each LUT its own LUT_INIT. A
+# large case would become a memory, which sat cannot take: hence -norom.
 # Without -verify, sat prints the counterexample it found.
 step proof proof.log yosys -q -l sat.log -p "
   read_verilog netlist.v sb_lut4.v; hierarchy -check -top PICROM;
-  read_verilog expected_rom.v; proc;
+  read_verilog expected_rom.v; proc -norom;
   miter -equiv -flatten -make_assert expected_rom PICROM miter; hierarchy -top miter;
   sat -prove-asserts -show-inputs miter"
 if grep -q 'SAT proof finished - no model found: SUCCESS!' sat.log; then
