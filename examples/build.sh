@@ -21,3 +21,4 @@ assemble counter counter.asm -a inhx8m
 assemble sevenseg sevenseg.asm -a inhx8m
 assemble corners corners.asm -a inhx8m
 assemble corners32 corners.asm -a inhx32 --dos
+assemble pages pages.asm -a inhx8m

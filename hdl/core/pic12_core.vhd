@@ -1,0 +1,537 @@
+-- A processor with the baseline 12-bit PIC instruction set (PIC16C5x,
+-- PIC12C5xx), one clock per instruction cycle. It fetches from a
+-- combinational program memory: Addr out, Data (the word at Addr) back in
+-- the same cycle, as the PICROM entity written by morvelin answers.
+--
+-- Generics (hdl/trace.sh gives the values for each part):
+--   PROG_WORDS    program words: 512, 1024 or 2048; the reset vector is the
+--                 last word
+--   PORT5_PINS    the pins of port 5 (PORTA) as a bit mask; 0 when file
+--                 register 5 is OSCCAL
+--   PORT6_PINS    the pins of port 6 (PORTB or GPIO)
+--   PORT7_PINS    the pins of port 7 (PORTC); 0 when file register 7 is
+--                 general purpose RAM
+--   INPUT_PINS6   pins of port 6 that are inputs only, whatever TRIS says
+--                 (GP3 and RB3)
+--   ONE_TRIS      TRIS 5, TRIS 6 and TRIS 7 all load the TRIS of port 6
+--                 (a part with one port)
+--   T0CKI_PORT    the port whose pin T0CKI is (0: a pin of its own); with
+--   T0CKI_BIT     T0CS = 1 that pin is an input whatever TRIS says
+--   OSCCAL_RESET  the value OSCCAL starts with
+--   RAM_BANKS     1, 2 or 4: the banks of registers 0x10 to 0x1F, selected
+--                 by FSR<6:5>; FSR bits above the bank bits read 1
+--
+-- Not modelled: the watchdog timer, wake-up from SLEEP (SLEEP stops the
+-- core until reset), and T0CKI (TMR0 counts only with T0CS = 0).
+--
+-- The trace_* outputs show the state that the trace testbench prints; a
+-- design that leaves them open loses nothing in synthesis.
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.numeric_std.all;
+
+entity pic12_core is
+  generic (
+    PROG_WORDS   : positive := 512;
+    PORT5_PINS   : natural  := 16#0F#;
+    PORT6_PINS   : natural  := 16#FF#;
+    PORT7_PINS   : natural  := 0;
+    INPUT_PINS6  : natural  := 0;
+    ONE_TRIS     : boolean  := false;
+    T0CKI_PORT   : natural  := 0;
+    T0CKI_BIT    : natural  := 0;
+    OSCCAL_RESET : natural  := 0;
+    RAM_BANKS    : positive := 1);
+  port (
+    clk   : in  std_logic;
+    reset : in  std_logic;              -- synchronous, active high
+    Addr  : out std_logic_vector(10 downto 0);
+    Data  : in  std_logic_vector(11 downto 0);
+
+    port5_in   : in  std_logic_vector(7 downto 0);
+    port6_in   : in  std_logic_vector(7 downto 0);
+    port7_in   : in  std_logic_vector(7 downto 0);
+    port5_out  : out std_logic_vector(7 downto 0);
+    port6_out  : out std_logic_vector(7 downto 0);
+    port7_out  : out std_logic_vector(7 downto 0);
+    port5_tris : out std_logic_vector(7 downto 0);  -- '1': input pin
+    port6_tris : out std_logic_vector(7 downto 0);
+    port7_tris : out std_logic_vector(7 downto 0);
+
+    -- '1' in the second cycle of a two-cycle instruction: no instruction
+    -- starts in that cycle
+    trace_busy   : out std_logic;
+    -- '1' after SLEEP: no instruction starts any more
+    trace_asleep : out std_logic;
+    trace_w      : out std_logic_vector(7 downto 0);
+    trace_tmr0   : out std_logic_vector(7 downto 0);
+    trace_status : out std_logic_vector(7 downto 0);
+    trace_fsr    : out std_logic_vector(7 downto 0);
+    trace_option : out std_logic_vector(7 downto 0);
+    trace_r5     : out std_logic_vector(7 downto 0);
+    trace_r6     : out std_logic_vector(7 downto 0);
+    trace_r7     : out std_logic_vector(7 downto 0);
+    trace_tris5  : out std_logic_vector(7 downto 0);
+    trace_tris6  : out std_logic_vector(7 downto 0);
+    trace_tris7  : out std_logic_vector(7 downto 0);
+    -- the general purpose registers in address order, bank after bank,
+    -- the first in bits 7 downto 0
+    trace_ram    : out std_logic_vector(
+      8 * (16 - 7 - boolean'pos(PORT7_PINS /= 0) + 16 * RAM_BANKS) - 1 downto 0));
+end entity pic12_core;
+
+architecture rtl of pic12_core is
+  subtype byte is unsigned(7 downto 0);
+  subtype word_address is unsigned(10 downto 0);
+
+  -- Registers 0x00 to 0x0F are the same in every bank; the general purpose
+  -- ones among them start after the last port.
+  constant FIRST_RAM  : natural := 7 + boolean'pos(PORT7_PINS /= 0);
+  constant SHARED_RAM : natural := 16 - FIRST_RAM;
+  constant RAM_BYTES  : natural := SHARED_RAM + 16 * RAM_BANKS;
+  constant PC_MASK    : word_address := to_unsigned(PROG_WORDS - 1, 11);
+  -- FSR bits above the bank select bits do not exist and read 1.
+  constant FSR_ONES : byte := to_unsigned(
+    256 - 32 * RAM_BANKS, 8);
+  -- Everything but TO and PD, which change only through reset, CLRWDT and
+  -- SLEEP.
+  constant STATUS_WRITABLE : byte := x"E7";
+
+  type ram_array is array (0 to RAM_BYTES - 1) of byte;
+
+  signal pc     : word_address;
+  signal stack1 : word_address := (others => '0');
+  signal stack2 : word_address := (others => '0');
+  signal w      : byte := x"00";
+  signal status : byte;
+  signal fsr    : byte;
+  signal tmr0   : byte;
+  signal option : byte;
+  signal osccal : byte;
+  signal ram    : ram_array := (others => x"00");
+
+  type port_bytes is array (5 to 7) of byte;
+  signal latch : port_bytes;
+  signal tris  : port_bytes;
+
+  signal prescaler : byte;
+  -- TMR0 was written in the last cycle
+  signal tmr0_held : boolean;
+  signal busy      : boolean;
+  signal asleep    : boolean;
+
+  -- the instruction being executed and the file register it names
+  signal opcode    : unsigned(11 downto 0);
+  signal bank      : natural range 0 to 3;
+  signal reg       : natural range 0 to 31;
+  signal ram_index : natural range 0 to RAM_BYTES - 1;
+  signal pins      : port_bytes;
+  signal t0cki     : byte;
+  signal inputs    : port_bytes;
+  signal direction : port_bytes;
+  signal pin_read  : port_bytes;
+  signal port_read : port_bytes;
+  signal file_read : byte;
+  signal next_pc   : word_address;
+
+  function mask(value : natural) return byte is
+  begin
+    return to_unsigned(value, 8);
+  end function;
+
+  -- The prescaler bits that wrap once per TMR0 increment: 1:2 for PS = 0
+  -- up to 1:256 for PS = 7.
+  function ratio_mask(ps : unsigned(2 downto 0)) return byte is
+  begin
+    return shift_left(to_unsigned(2, 8), to_integer(ps)) - 1;
+  end function;
+
+  -- What TRIS holds after loading value: all of it, or all ones where
+  -- there is no port. Reset loads a one for each pin.
+  function tris_value(value : byte; present : natural) return byte is
+  begin
+    if present = 0 then
+      return x"FF";
+    end if;
+    return value;
+  end function;
+
+  -- The pins of port p as a mask.
+  function pins_of(p : natural) return byte is
+  begin
+    case p is
+      when 5 => return mask(PORT5_PINS);
+      when 6 => return mask(PORT6_PINS);
+      when others => return mask(PORT7_PINS);
+    end case;
+  end function;
+begin
+  opcode <= to_01(unsigned(Data));
+  next_pc <= (pc + 1) and PC_MASK;
+
+  -- Direct addressing takes the bank from FSR as indirect addressing does;
+  -- register 0 (INDF) addresses through FSR.
+  decode : process (opcode, fsr)
+    variable address : unsigned(6 downto 0);
+  begin
+    if opcode(4 downto 0) = 0 then
+      address := fsr(6 downto 0);
+    else
+      address := fsr(6 downto 5) & opcode(4 downto 0);
+    end if;
+    bank <= to_integer(address(6 downto 5)) mod RAM_BANKS;
+    reg  <= to_integer(address(4 downto 0));
+  end process;
+
+  ram_index <= reg - FIRST_RAM when reg < 16 and reg >= FIRST_RAM else
+               SHARED_RAM + 16 * bank + reg - 16 when reg >= 16 else
+               0;
+
+  pins(5) <= to_01(unsigned(port5_in));
+  pins(6) <= to_01(unsigned(port6_in));
+  pins(7) <= to_01(unsigned(port7_in));
+
+  -- Input-only pins, and T0CKI while T0CS is 1, are inputs whatever TRIS
+  -- says.
+  t0cki <= shift_left(x"01", T0CKI_BIT) when option(5) = '1' else x"00";
+  inputs(5) <= t0cki when T0CKI_PORT = 5 else x"00";
+  inputs(6) <= mask(INPUT_PINS6) or t0cki when T0CKI_PORT = 6 else
+               mask(INPUT_PINS6);
+  inputs(7) <= t0cki when T0CKI_PORT = 7 else x"00";
+
+  -- Output pins read their latch, input pins their level.
+  levels : for p in 5 to 7 generate
+    direction(p) <= tris(p) or inputs(p);
+    pin_read(p) <= ((latch(p) and not direction(p)) or
+                    (pins(p) and direction(p))) and pins_of(p);
+  end generate;
+  port_read(5) <= pin_read(5) when PORT5_PINS /= 0 else osccal;
+  port_read(6) <= pin_read(6);
+  port_read(7) <= pin_read(7) when PORT7_PINS /= 0 else ram(0);
+
+  with reg select file_read <=
+    x"00"                 when 0,      -- INDF through FSR pointing at INDF
+    tmr0                  when 1,
+    next_pc(7 downto 0)   when 2,
+    status                when 3,
+    fsr or FSR_ONES       when 4,
+    port_read(5)          when 5,
+    port_read(6)          when 6,
+    port_read(7)          when 7,
+    ram(ram_index)        when others;
+
+  execute : process (clk)
+    variable f          : byte;     -- the file register's value
+    variable result     : byte;
+    variable to_file    : boolean;  -- result goes to the file register
+    variable to_w       : boolean;  -- result goes to W
+    variable carry      : std_logic;
+    variable half_carry : std_logic;
+    variable set_c      : boolean;
+    variable set_dc     : boolean;
+    variable set_z      : boolean;
+    variable skip       : boolean;
+    variable two_cycles : boolean;
+    variable jump_to    : word_address;
+    variable new_status : byte;
+    variable new_option : byte;
+    variable tmr0_write : boolean;
+    variable written    : byte;     -- the value written to TMR0
+    variable sum        : unsigned(8 downto 0);
+    variable low_sum    : unsigned(4 downto 0);
+    variable bit_index  : natural range 0 to 7;
+    variable page       : unsigned(1 downto 0);
+
+  begin
+    if rising_edge(clk) then
+      if reset = '1' then
+        pc        <= PC_MASK;
+        status    <= x"18";
+        fsr       <= x"00";
+        tmr0      <= x"00";
+        option    <= x"FF";
+        osccal    <= mask(OSCCAL_RESET);
+        latch     <= (others => x"00");
+        tris      <= (tris_value(mask(PORT5_PINS), PORT5_PINS),
+                      tris_value(mask(PORT6_PINS), PORT6_PINS),
+                      tris_value(mask(PORT7_PINS), PORT7_PINS));
+        prescaler <= x"00";
+        tmr0_held <= false;
+        busy      <= false;
+        asleep    <= false;
+      elsif not asleep then
+        new_option := option;
+        tmr0_write := false;
+        written    := x"00";
+        if busy then
+          busy <= false;
+        else
+          -- one cycle of the instruction at PC
+          f          := file_read;
+          result     := f;
+          to_file    := false;
+          to_w       := false;
+          set_c      := false;
+          set_dc     := false;
+          set_z      := false;
+          skip       := false;
+          two_cycles := false;
+          carry      := status(0);
+          half_carry := status(1);
+          new_status := status;
+          page       := status(6 downto 5);
+          jump_to    := next_pc;
+          bit_index  := to_integer(opcode(7 downto 5));
+
+          case to_integer(opcode(11 downto 6)) is
+            when 16#00# =>
+              if opcode(5) = '1' then              -- MOVWF
+                result := w;
+                to_file := true;
+              else
+                case to_integer(opcode(4 downto 0)) is
+                  when 2 =>                        -- OPTION
+                    new_option := w;
+                  when 3 =>                        -- SLEEP
+                    new_status(4 downto 3) := "10";
+                    asleep <= true;
+                  when 4 =>                        -- CLRWDT
+                    new_status(4 downto 3) := "11";
+                  when 5 =>                        -- TRIS 5
+                    if ONE_TRIS then
+                      tris(6) <= w;
+                    else
+                      tris(5) <= tris_value(w, PORT5_PINS);
+                    end if;
+                  when 6 =>                        -- TRIS 6
+                    tris(6) <= tris_value(w, PORT6_PINS);
+                  when 7 =>                        -- TRIS 7
+                    if ONE_TRIS then
+                      tris(6) <= w;
+                    else
+                      tris(7) <= tris_value(w, PORT7_PINS);
+                    end if;
+                  when others =>                   -- NOP
+                    null;
+                end case;
+              end if;
+            when 16#01# =>                         -- CLRW, CLRF
+              result := x"00";
+              to_file := opcode(5) = '1';
+              to_w := opcode(5) = '0';
+              set_z := true;
+            when 16#02# =>                         -- SUBWF: f + not W + 1
+              sum := ('0' & f) + ('0' & not w) + 1;
+              low_sum := ('0' & f(3 downto 0)) + ('0' & not w(3 downto 0)) + 1;
+              result := sum(7 downto 0);
+              carry := sum(8);
+              half_carry := low_sum(4);
+              set_c := true;
+              set_dc := true;
+              set_z := true;
+            when 16#03# =>                         -- DECF
+              result := f - 1;
+              set_z := true;
+            when 16#04# =>                         -- IORWF
+              result := f or w;
+              set_z := true;
+            when 16#05# =>                         -- ANDWF
+              result := f and w;
+              set_z := true;
+            when 16#06# =>                         -- XORWF
+              result := f xor w;
+              set_z := true;
+            when 16#07# =>                         -- ADDWF
+              sum := ('0' & f) + ('0' & w);
+              low_sum := ('0' & f(3 downto 0)) + ('0' & w(3 downto 0));
+              result := sum(7 downto 0);
+              carry := sum(8);
+              half_carry := low_sum(4);
+              set_c := true;
+              set_dc := true;
+              set_z := true;
+            when 16#08# =>                         -- MOVF
+              set_z := true;
+            when 16#09# =>                         -- COMF
+              result := not f;
+              set_z := true;
+            when 16#0A# =>                         -- INCF
+              result := f + 1;
+              set_z := true;
+            when 16#0B# =>                         -- DECFSZ
+              result := f - 1;
+              skip := result = 0;
+            when 16#0C# =>                         -- RRF
+              result := status(0) & f(7 downto 1);
+              carry := f(0);
+              set_c := true;
+            when 16#0D# =>                         -- RLF
+              result := f(6 downto 0) & status(0);
+              carry := f(7);
+              set_c := true;
+            when 16#0E# =>                         -- SWAPF
+              result := f(3 downto 0) & f(7 downto 4);
+            when 16#0F# =>                         -- INCFSZ
+              result := f + 1;
+              skip := result = 0;
+            when 16#10# to 16#13# =>               -- BCF
+              result(bit_index) := '0';
+              to_file := true;
+            when 16#14# to 16#17# =>               -- BSF
+              result(bit_index) := '1';
+              to_file := true;
+            when 16#18# to 16#1B# =>               -- BTFSC
+              skip := f(bit_index) = '0';
+            when 16#1C# to 16#1F# =>               -- BTFSS
+              skip := f(bit_index) = '1';
+            when 16#20# to 16#23# =>               -- RETLW
+              w <= opcode(7 downto 0);
+              jump_to := stack1;
+              stack1 <= stack2;
+              two_cycles := true;
+            when 16#24# to 16#27# =>               -- CALL
+              stack1 <= next_pc;
+              stack2 <= stack1;
+              jump_to := page & '0' & opcode(7 downto 0);
+              two_cycles := true;
+            when 16#28# to 16#2F# =>               -- GOTO
+              jump_to := page & opcode(8 downto 0);
+              two_cycles := true;
+            when 16#30# to 16#33# =>               -- MOVLW
+              w <= opcode(7 downto 0);
+            when 16#34# to 16#37# =>               -- IORLW
+              result := w or opcode(7 downto 0);
+              to_w := true;
+              set_z := true;
+            when 16#38# to 16#3B# =>               -- ANDLW
+              result := w and opcode(7 downto 0);
+              to_w := true;
+              set_z := true;
+            when others =>                         -- XORLW
+              result := w xor opcode(7 downto 0);
+              to_w := true;
+              set_z := true;
+          end case;
+
+          -- Byte-oriented instructions: d (bit 5) chooses the destination.
+          if opcode(11 downto 10) = "00" and opcode(11 downto 6) /= "000000"
+            and opcode(11 downto 6) /= "000001"
+          then
+            to_file := opcode(5) = '1';
+            to_w := opcode(5) = '0';
+          end if;
+
+          if skip then
+            jump_to := (pc + 2) and PC_MASK;
+            two_cycles := true;
+          end if;
+
+          if to_w then
+            w <= result;
+          end if;
+
+          if to_file then
+            case reg is
+              when 0 =>                            -- INDF through INDF
+                null;
+              when 1 =>
+                tmr0_write := true;
+                written := result;
+              when 2 =>                            -- PCL
+                jump_to := page & '0' & result;
+                two_cycles := true;
+              when 3 =>
+                new_status := (result and STATUS_WRITABLE) or
+                              (new_status and not STATUS_WRITABLE);
+              when 4 =>
+                fsr <= result;
+              when 5 =>
+                if PORT5_PINS /= 0 then
+                  latch(5) <= result;
+                else
+                  osccal <= result;
+                end if;
+              when 6 =>
+                latch(6) <= result;
+              when 7 =>
+                if PORT7_PINS /= 0 then
+                  latch(7) <= result;
+                else
+                  ram(0) <= result;
+                end if;
+              when others =>
+                ram(ram_index) <= result;
+            end case;
+          end if;
+
+          -- The flags an instruction sets win over its own write to STATUS.
+          if set_c then
+            new_status(0) := carry;
+          end if;
+          if set_dc then
+            new_status(1) := half_carry;
+          end if;
+          if set_z then
+            new_status(2) := '0';
+            if result = 0 then
+              new_status(2) := '1';
+            end if;
+          end if;
+          status <= new_status;
+
+          pc <= jump_to and PC_MASK;
+          busy <= two_cycles;
+        end if;
+
+        -- TMR0 counts instruction cycles, by the OPTION in force at the end
+        -- of the cycle, through the prescaler when PSA is 0. A write sets
+        -- it, clears the prescaler if TMR0 has it, and TMR0 then misses the
+        -- next cycle's count too.
+        option <= new_option;
+        tmr0_held <= tmr0_write;
+        if tmr0_write then
+          tmr0 <= written;
+          if new_option(3) = '0' then
+            prescaler <= x"00";
+          end if;
+        elsif not tmr0_held and new_option(5) = '0' then
+          if new_option(3) = '1' then
+            tmr0 <= tmr0 + 1;
+          else
+            prescaler <= prescaler + 1;
+            if ((prescaler + 1) and ratio_mask(new_option(2 downto 0))) = 0
+            then
+              tmr0 <= tmr0 + 1;
+            end if;
+          end if;
+        end if;
+      end if;
+    end if;
+  end process;
+
+  Addr <= std_logic_vector(pc);
+
+  port5_out  <= std_logic_vector(latch(5));
+  port6_out  <= std_logic_vector(latch(6));
+  port7_out  <= std_logic_vector(latch(7));
+  port5_tris <= std_logic_vector(direction(5));
+  port6_tris <= std_logic_vector(direction(6));
+  port7_tris <= std_logic_vector(direction(7));
+
+  trace_busy   <= '1' when busy else '0';
+  trace_asleep <= '1' when asleep else '0';
+  trace_w      <= std_logic_vector(w);
+  trace_tmr0   <= std_logic_vector(tmr0);
+  trace_status <= std_logic_vector(status);
+  trace_fsr    <= std_logic_vector(fsr or FSR_ONES);
+  trace_option <= std_logic_vector(option);
+  trace_r5     <= std_logic_vector(port_read(5));
+  trace_r6     <= std_logic_vector(port_read(6));
+  trace_r7     <= std_logic_vector(port_read(7));
+  trace_tris5  <= std_logic_vector(tris(5));
+  trace_tris6  <= std_logic_vector(tris(6));
+  trace_tris7  <= std_logic_vector(tris(7));
+  ram_out : for i in 0 to RAM_BYTES - 1 generate
+    trace_ram(8 * i + 7 downto 8 * i) <= std_logic_vector(ram(i));
+  end generate;
+end architecture rtl;

@@ -1,0 +1,134 @@
+-- Runs pic12_core from reset for STEPS instructions and writes trace.csv:
+-- a header, then per instruction its number, the cycle it started in, its
+-- address and word, and the state after it, in lower-case hex. Stops early
+-- when the core sleeps. Every input pin reads 0, except the pins of port 6
+-- in PORT6_HIGH (an MCLR pin, which must be high for the part to run).
+--
+-- The generics other than STEPS are the core's (see pic12_core.vhd). The
+-- component program_rom is the ROM with std_logic_vector ports: the
+-- configurations trace_stdlogic and trace_viewlogic bind it.
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.numeric_std.all;
+use std.textio.all;
+
+entity trace_tb is
+  generic (
+    STEPS        : natural  := 100;
+    PORT6_HIGH   : natural  := 0;
+    PROG_WORDS   : positive := 512;
+    PORT5_PINS   : natural  := 16#0F#;
+    PORT6_PINS   : natural  := 16#FF#;
+    PORT7_PINS   : natural  := 0;
+    INPUT_PINS6  : natural  := 0;
+    ONE_TRIS     : boolean  := false;
+    T0CKI_PORT   : natural  := 0;
+    T0CKI_BIT    : natural  := 0;
+    OSCCAL_RESET : natural  := 0;
+    RAM_BANKS    : positive := 1);
+end entity trace_tb;
+
+architecture sim of trace_tb is
+  component program_rom is
+    port (
+      Addr : in  std_logic_vector(10 downto 0);
+      Data : out std_logic_vector(11 downto 0));
+  end component;
+
+  constant RAM_BYTES : natural :=
+    16 - 7 - boolean'pos(PORT7_PINS /= 0) + 16 * RAM_BANKS;
+
+  signal clk, reset   : std_logic := '0';
+  signal addr         : std_logic_vector(10 downto 0);
+  signal data         : std_logic_vector(11 downto 0);
+  signal pins_low     : std_logic_vector(7 downto 0) := x"00";
+  signal pins6        : std_logic_vector(7 downto 0) :=
+    std_logic_vector(to_unsigned(PORT6_HIGH, 8));
+  signal tris5, tris6, tris7 : std_logic_vector(7 downto 0);
+  signal busy, asleep : std_logic;
+  signal w, tmr0, status, fsr, option, r5, r6, r7 :
+    std_logic_vector(7 downto 0);
+  signal ram : std_logic_vector(8 * RAM_BYTES - 1 downto 0);
+
+  -- v as lower-case hex digits, most significant first
+  function hex(v : std_logic_vector) return string is
+    constant digits : string(1 to 16) := "0123456789abcdef";
+    constant padded : std_logic_vector(4 * ((v'length + 3) / 4) - 1 downto 0)
+      := std_logic_vector(resize(unsigned(v), 4 * ((v'length + 3) / 4)));
+    variable text : string(1 to padded'length / 4);
+  begin
+    for i in text'range loop
+      text(i) := digits(1 + to_integer(unsigned(
+        padded(padded'left - 4 * (i - 1) downto padded'left - 4 * i + 1))));
+    end loop;
+    return text;
+  end function;
+begin
+  rom : program_rom port map (Addr => addr, Data => data);
+
+  core : entity work.pic12_core
+    generic map (
+      PROG_WORDS => PROG_WORDS, PORT5_PINS => PORT5_PINS,
+      PORT6_PINS => PORT6_PINS, PORT7_PINS => PORT7_PINS,
+      INPUT_PINS6 => INPUT_PINS6, ONE_TRIS => ONE_TRIS,
+      T0CKI_PORT => T0CKI_PORT, T0CKI_BIT => T0CKI_BIT,
+      OSCCAL_RESET => OSCCAL_RESET, RAM_BANKS => RAM_BANKS)
+    port map (
+      clk => clk, reset => reset, Addr => addr, Data => data,
+      port5_in => pins_low, port6_in => pins6, port7_in => pins_low,
+      port5_out => open, port6_out => open, port7_out => open,
+      port5_tris => open, port6_tris => open, port7_tris => open,
+      trace_busy => busy, trace_asleep => asleep, trace_w => w,
+      trace_tmr0 => tmr0, trace_status => status, trace_fsr => fsr,
+      trace_option => option, trace_r5 => r5, trace_r6 => r6,
+      trace_r7 => r7, trace_tris5 => tris5, trace_tris6 => tris6,
+      trace_tris7 => tris7, trace_ram => ram);
+
+  run : process
+    file trace     : text open write_mode is "trace.csv";
+    variable text  : line;
+    variable cycle : natural := 0;
+    variable n     : natural := 0;
+    variable started_at : natural;
+    variable pc    : std_logic_vector(10 downto 0);
+    variable word  : std_logic_vector(11 downto 0);
+
+    procedure tick is
+    begin
+      clk <= '1';
+      wait for 5 ns;
+      clk <= '0';
+      wait for 5 ns;
+    end procedure;
+  begin
+    write(text, string'("n,cycle,pc,opcode,w,tmr0,status,fsr,r5,r6,r7," &
+                        "option,tris5,tris6,tris7,ram"));
+    writeline(trace, text);
+    reset <= '1';
+    tick;
+    reset <= '0';
+    wait for 5 ns;
+    while n < STEPS and asleep = '0' loop
+      if busy = '0' then
+        started_at := cycle;
+        pc := addr;
+        word := data;
+      end if;
+      tick;
+      cycle := cycle + 1;
+      if busy = '0' then
+        n := n + 1;
+        write(text, integer'image(n) & "," & integer'image(started_at) & "," &
+              hex(pc(10 downto 0)) & "," & hex(word) & "," & hex(w) & "," &
+              hex(tmr0) & "," & hex(status) & "," & hex(fsr) & "," &
+              hex(r5) & "," & hex(r6) & "," & hex(r7) & "," & hex(option) &
+              "," & hex(tris5) & "," & hex(tris6) & "," & hex(tris7) & ",");
+        for i in 0 to RAM_BYTES - 1 loop
+          write(text, hex(ram(8 * i + 7 downto 8 * i)));
+        end loop;
+        writeline(trace, text);
+      end if;
+    end loop;
+    wait;
+  end process;
+end architecture sim;

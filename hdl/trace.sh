@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Runs a program image on the bundled 12-bit core and prints its trace.
+#
+#   hdl/trace.sh IMAGE PART N [viewlogic|stdlogic]
+#
+# IMAGE is an Intel HEX file, PART one of p16c54, p12c509 (or p12c509a),
+# p16f505, p16c57, N the number of instructions to run from reset. The
+# image is converted with morvelin (the MORVELIN environment variable names
+# the converter; default build/morvelin in this repository) into a ROM of
+# the flavour given (default viewlogic), and the core runs it under GHDL.
+# Standard output gets CSV: a header, then one line per instruction, with
+# the state after it. Every input pin reads 0, except GP3/RB3 on the
+# 12C509 and 16F505 when the config word makes it the MCLR pin: that one
+# is high, or the part would stay in reset. Fewer than N lines come out
+# when the program executes SLEEP.
+set -euo pipefail
+
+usage() {
+  echo "usage: $0 IMAGE PART N [viewlogic|stdlogic]" >&2
+  exit 2
+}
+fail() {
+  echo "trace.sh: $*" >&2
+  exit 1
+}
+
+[ $# -ge 3 ] && [ $# -le 4 ] || usage
+image=$1 part=$2 steps=$3 flavour=${4:-viewlogic}
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$here")
+
+# Generics of pic12_core for each part (see hdl/core/pic12_core.vhd).
+case $part in
+  p16c54) generics=(PROG_WORDS=512 PORT5_PINS=15 PORT6_PINS=255
+                    RAM_BANKS=1) ;;
+  p12c509 | p12c509a)
+          mclre=16#010
+          generics=(PROG_WORDS=1024 PORT5_PINS=0 PORT6_PINS=63
+                    INPUT_PINS6=8 ONE_TRIS=true T0CKI_PORT=6 T0CKI_BIT=2
+                    OSCCAL_RESET=112 RAM_BANKS=2) ;;
+  p16f505) mclre=16#020
+           generics=(PROG_WORDS=1024 PORT5_PINS=0 PORT6_PINS=63
+                     PORT7_PINS=63 INPUT_PINS6=8 T0CKI_PORT=7 T0CKI_BIT=5
+                     OSCCAL_RESET=112 RAM_BANKS=4) ;;
+  p16c57) generics=(PROG_WORDS=2048 PORT5_PINS=15 PORT6_PINS=255
+                    PORT7_PINS=255 RAM_BANKS=4) ;;
+  *) fail "unknown part '$part': use p16c54, p12c509, p16f505 or p16c57" ;;
+esac
+[[ $steps =~ ^[0-9]+$ ]] && [ "$steps" -gt 0 ] ||
+  fail "N must be a positive whole number, not '$steps'"
+case $flavour in
+  viewlogic) option=() rom=(prog.VHD "$here/core/picrom_vlbit.vhd"
+                             "$here/sim/trace_viewlogic.vhd")
+             top=trace_viewlogic ;;
+  stdlogic) option=(-stdlogic) rom=(prog.VHD "$here/sim/trace_stdlogic.vhd")
+            top=trace_stdlogic ;;
+  *) fail "unknown ROM flavour '$flavour': use viewlogic or stdlogic" ;;
+esac
+[ -f "$image" ] || fail "no image file '$image'"
+command -v ghdl >/dev/null || fail "ghdl is missing: install the Debian package ghdl"
+
+morvelin=${MORVELIN:-$root/build/morvelin}
+# A converter named by a relative path is found from the caller's folder.
+[[ $morvelin == */* && $morvelin != /* ]] && morvelin=$PWD/$morvelin
+image=$(cd "$(dirname "$image")" && pwd)/$(basename "$image")
+
+# The config word, at word 0xFFF (bytes 0x1FFE and 0x1FFF) when the image
+# gives it (the first record that does counts), as a decimal number.
+config_word() {
+  tr -d '\r' <"$1" | awk '
+    function hex(s,    v, i) {
+      v = 0
+      for (i = 1; i <= length(s); i++)
+        v = v * 16 + index("0123456789ABCDEF", toupper(substr(s, i, 1))) - 1
+      return v
+    }
+    /^:/ {
+      type = hex(substr($0, 8, 2))
+      if (type == 4) base = hex(substr($0, 10, 4)) * 65536
+      if (type != 0) next
+      count = hex(substr($0, 2, 2)); start = base + hex(substr($0, 4, 4))
+      for (i = 0; i < count; i++)
+        if (!((start + i) in byte))
+          byte[start + i] = hex(substr($0, 10 + 2 * i, 2))
+    }
+    END { if ((8190 in byte) && (8191 in byte)) print byte[8190] + 256 * byte[8191] }'
+}
+if [ -n "${mclre:-}" ]; then
+  config=$(config_word "$image")
+  if [ -n "$config" ] && (( config & mclre )); then
+    generics+=(PORT6_HIGH=8)
+  fi
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+cp "$image" prog.HEX
+# morvelin reports its problems on standard output; keep that for the CSV.
+"$morvelin" prog "${option[@]}" >&2 || fail "morvelin could not convert '$image'"
+[ -f prog.VHD ] || fail "morvelin wrote no ROM for '$image'"
+
+{
+  ghdl -a --std=08 --work=synth "$root/tests/vhdl/stdsynth.vhd" \
+    "$root/tests/vhdl/pack1164.vhd"
+  ghdl -a --std=08 "$here/core/pic12_core.vhd" "$here/sim/trace_tb.vhd" \
+    "${rom[@]}"
+  ghdl --elab-run --std=08 "$top" -gSTEPS="$steps" "${generics[@]/#/-g}" \
+    --ieee-asserts=disable
+} >&2 || fail "the simulation failed"
+cat trace.csv
