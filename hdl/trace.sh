@@ -36,11 +36,11 @@ case $part in
   p12c509 | p12c509a)
           mclre=16#010
           generics=(PROG_WORDS=1024 PORT5_PINS=0 PORT6_PINS=63
-                    INPUT_PINS6=8 ONE_TRIS=true T0CKI_PORT=6 T0CKI_BIT=2
+                    INPUT_PINS6=8 PULLUP_PINS6=11 ONE_TRIS=true T0CKI_PORT=6 T0CKI_BIT=2
                     OSCCAL_RESET=112 RAM_BANKS=2) ;;
   p16f505) mclre=16#020
            generics=(PROG_WORDS=1024 PORT5_PINS=0 PORT6_PINS=63
-                     PORT7_PINS=63 INPUT_PINS6=8 T0CKI_PORT=7 T0CKI_BIT=5
+                     PORT7_PINS=63 INPUT_PINS6=8 PULLUP_PINS6=27 T0CKI_PORT=7 T0CKI_BIT=5
                      OSCCAL_RESET=112 RAM_BANKS=4) ;;
   p16c57) generics=(PROG_WORDS=2048 PORT5_PINS=15 PORT6_PINS=255
                     PORT7_PINS=255 RAM_BANKS=4) ;;
@@ -49,10 +49,10 @@ esac
 [[ $steps =~ ^[0-9]+$ ]] && [ "$steps" -gt 0 ] ||
   fail "N must be a positive whole number, not '$steps'"
 case $flavour in
-  viewlogic) option=() rom=(prog.VHD "$here/core/picrom_vlbit.vhd"
+  viewlogic) option=() rom=("$here/core/picrom_vlbit.vhd"
                              "$here/sim/trace_viewlogic.vhd")
              top=trace_viewlogic ;;
-  stdlogic) option=(-stdlogic) rom=(prog.VHD "$here/sim/trace_stdlogic.vhd")
+  stdlogic) option=(-stdlogic) rom=("$here/sim/trace_stdlogic.vhd")
             top=trace_stdlogic ;;
   *) fail "unknown ROM flavour '$flavour': use viewlogic or stdlogic" ;;
 esac
@@ -61,7 +61,11 @@ command -v ghdl >/dev/null || fail "ghdl is missing: install the Debian package 
 
 morvelin=${MORVELIN:-$root/build/morvelin}
 # A converter named by a relative path is found from the caller's folder.
-[[ $morvelin == */* && $morvelin != /* ]] && morvelin=$PWD/$morvelin
+if [[ $morvelin == */* && $morvelin != /* ]]; then
+  morvelin=$PWD/$morvelin
+fi
+command -v "$morvelin" >/dev/null ||
+  fail "no converter '$morvelin': build it, or name it in MORVELIN"
 image=$(cd "$(dirname "$image")" && pwd)/$(basename "$image")
 
 # The config word, at word 0xFFF (bytes 0x1FFE and 0x1FFF) when the image
@@ -95,16 +99,20 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-cp "$image" prog.HEX
+# The copy keeps the image's name, so that morvelin's messages name it; a
+# name with a dot is taken as it is, and the ROM gets .VHD added.
+name=$(basename "$image")
+[[ $name == *.* ]] || name=$name.HEX
+cp "$image" "$name"
 # morvelin reports its problems on standard output; keep that for the CSV.
-"$morvelin" prog "${option[@]}" >&2 || fail "morvelin could not convert '$image'"
-[ -f prog.VHD ] || fail "morvelin wrote no ROM for '$image'"
+"$morvelin" "$name" "${option[@]}" >&2 ||
+  fail "morvelin could not convert '$image'"
 
 {
   ghdl -a --std=08 --work=synth "$root/tests/vhdl/stdsynth.vhd" \
     "$root/tests/vhdl/pack1164.vhd"
   ghdl -a --std=08 "$here/core/pic12_core.vhd" "$here/sim/trace_tb.vhd" \
-    "${rom[@]}"
+    "$name.VHD" "${rom[@]}"
   ghdl --elab-run --std=08 "$top" -gSTEPS="$steps" "${generics[@]/#/-g}" \
     --ieee-asserts=disable
 } >&2 || fail "the simulation failed"

@@ -13,10 +13,14 @@
 --                 general purpose RAM
 --   INPUT_PINS6   pins of port 6 that are inputs only, whatever TRIS says
 --                 (GP3 and RB3)
+--   PULLUP_PINS6  pins of port 6 with a weak pull-up, on while OPTION<6> is
+--                 0 (port6_pullup shows which are on)
 --   ONE_TRIS      TRIS 5, TRIS 6 and TRIS 7 all load the TRIS of port 6
 --                 (a part with one port)
---   T0CKI_PORT    the port whose pin T0CKI is (0: a pin of its own); with
---   T0CKI_BIT     T0CS = 1 that pin is an input whatever TRIS says
+--   T0CKI_PORT    the port whose pin T0CKI is (0: a pin of its own); a
+--   T0CKI_BIT     TRIS of that port loaded while T0CS is 1 leaves that pin
+--                 an input whatever TRIS says, until a TRIS while T0CS is 0
+--                 (the pin follows T0CS only when TRIS is written)
 --   OSCCAL_RESET  the value OSCCAL starts with
 --   RAM_BANKS     1, 2 or 4: the banks of registers 0x10 to 0x1F, selected
 --                 by FSR<6:5>; FSR bits above the bank bits read 1
@@ -37,6 +41,7 @@ entity pic12_core is
     PORT6_PINS   : natural  := 16#FF#;
     PORT7_PINS   : natural  := 0;
     INPUT_PINS6  : natural  := 0;
+    PULLUP_PINS6 : natural  := 0;
     ONE_TRIS     : boolean  := false;
     T0CKI_PORT   : natural  := 0;
     T0CKI_BIT    : natural  := 0;
@@ -57,6 +62,7 @@ entity pic12_core is
     port5_tris : out std_logic_vector(7 downto 0);  -- '1': input pin
     port6_tris : out std_logic_vector(7 downto 0);
     port7_tris : out std_logic_vector(7 downto 0);
+    port6_pullup : out std_logic_vector(7 downto 0);  -- '1': pulled up
 
     -- '1' in the second cycle of a two-cycle instruction: no instruction
     -- starts in that cycle
@@ -77,7 +83,7 @@ entity pic12_core is
     -- the general purpose registers in address order, bank after bank,
     -- the first in bits 7 downto 0
     trace_ram    : out std_logic_vector(
-      8 * (16 - 7 - boolean'pos(PORT7_PINS /= 0) + 16 * RAM_BANKS) - 1 downto 0));
+      8 * (9 - boolean'pos(PORT7_PINS /= 0) + 16 * RAM_BANKS) - 1 downto 0));
 end entity pic12_core;
 
 architecture rtl of pic12_core is
@@ -91,14 +97,14 @@ architecture rtl of pic12_core is
   constant RAM_BYTES  : natural := SHARED_RAM + 16 * RAM_BANKS;
   constant PC_MASK    : word_address := to_unsigned(PROG_WORDS - 1, 11);
   -- FSR bits above the bank select bits do not exist and read 1.
-  constant FSR_ONES : byte := to_unsigned(
-    256 - 32 * RAM_BANKS, 8);
+  constant FSR_ONES : byte := to_unsigned(256 - 32 * RAM_BANKS, 8);
   -- Everything but TO and PD, which change only through reset, CLRWDT and
   -- SLEEP.
   constant STATUS_WRITABLE : byte := x"E7";
 
   type ram_array is array (0 to RAM_BYTES - 1) of byte;
 
+  -- W, the stack and RAM are not reset; they start at 0 at power-up.
   signal pc     : word_address;
   signal stack1 : word_address := (others => '0');
   signal stack2 : word_address := (others => '0');
@@ -123,10 +129,12 @@ architecture rtl of pic12_core is
   -- the instruction being executed and the file register it names
   signal opcode    : unsigned(11 downto 0);
   signal bank      : natural range 0 to 3;
-  signal reg       : natural range 0 to 31;
+  signal file_reg  : natural range 0 to 31;
   signal ram_index : natural range 0 to RAM_BYTES - 1;
   signal pins      : port_bytes;
   signal t0cki     : byte;
+  -- the last TRIS of T0CKI's port was loaded while T0CS was 1
+  signal t0cki_input : boolean;
   signal inputs    : port_bytes;
   signal direction : port_bytes;
   signal pin_read  : port_bytes;
@@ -134,6 +142,7 @@ architecture rtl of pic12_core is
   signal file_read : byte;
   signal next_pc   : word_address;
 
+  -- A bit mask given as a number.
   function mask(value : natural) return byte is
   begin
     return to_unsigned(value, 8);
@@ -148,7 +157,7 @@ architecture rtl of pic12_core is
 
   -- What TRIS holds after loading value: all of it, or all ones where
   -- there is no port. Reset loads a one for each pin.
-  function tris_value(value : byte; present : natural) return byte is
+  function tris_value(value, present : byte) return byte is
   begin
     if present = 0 then
       return x"FF";
@@ -180,20 +189,21 @@ begin
       address := fsr(6 downto 5) & opcode(4 downto 0);
     end if;
     bank <= to_integer(address(6 downto 5)) mod RAM_BANKS;
-    reg  <= to_integer(address(4 downto 0));
+    file_reg <= to_integer(address(4 downto 0));
   end process;
 
-  ram_index <= reg - FIRST_RAM when reg < 16 and reg >= FIRST_RAM else
-               SHARED_RAM + 16 * bank + reg - 16 when reg >= 16 else
-               0;
+  ram_index <=
+    file_reg - FIRST_RAM when file_reg < 16 and file_reg >= FIRST_RAM else
+    SHARED_RAM + 16 * bank + file_reg - 16 when file_reg >= 16 else
+    0;
 
   pins(5) <= to_01(unsigned(port5_in));
   pins(6) <= to_01(unsigned(port6_in));
   pins(7) <= to_01(unsigned(port7_in));
 
-  -- Input-only pins, and T0CKI while T0CS is 1, are inputs whatever TRIS
+  -- Input-only pins, and T0CKI as TRIS f left it, are inputs whatever TRIS
   -- says.
-  t0cki <= shift_left(x"01", T0CKI_BIT) when option(5) = '1' else x"00";
+  t0cki <= shift_left(x"01", T0CKI_BIT) when t0cki_input else x"00";
   inputs(5) <= t0cki when T0CKI_PORT = 5 else x"00";
   inputs(6) <= mask(INPUT_PINS6) or t0cki when T0CKI_PORT = 6 else
                mask(INPUT_PINS6);
@@ -209,7 +219,7 @@ begin
   port_read(6) <= pin_read(6);
   port_read(7) <= pin_read(7) when PORT7_PINS /= 0 else ram(0);
 
-  with reg select file_read <=
+  with file_reg select file_read <=
     x"00"                 when 0,      -- INDF through FSR pointing at INDF
     tmr0                  when 1,
     next_pc(7 downto 0)   when 2,
@@ -232,15 +242,20 @@ begin
     variable set_z      : boolean;
     variable skip       : boolean;
     variable two_cycles : boolean;
+    variable clear_watchdog : boolean;  -- CLRWDT or SLEEP
     variable jump_to    : word_address;
     variable new_status : byte;
     variable new_option : byte;
+    variable count      : byte;     -- the prescaler
+    variable restart    : boolean;  -- OPTION changes how TMR0 counts
     variable tmr0_write : boolean;
+    variable falls_asleep : boolean;  -- SLEEP: TMR0 stops in its cycle
     variable written    : byte;     -- the value written to TMR0
     variable sum        : unsigned(8 downto 0);
     variable low_sum    : unsigned(4 downto 0);
     variable bit_index  : natural range 0 to 7;
     variable page       : unsigned(1 downto 0);
+    variable port_number : natural range 5 to 7;
 
   begin
     if rising_edge(clk) then
@@ -252,15 +267,19 @@ begin
         option    <= x"FF";
         osccal    <= mask(OSCCAL_RESET);
         latch     <= (others => x"00");
-        tris      <= (tris_value(mask(PORT5_PINS), PORT5_PINS),
-                      tris_value(mask(PORT6_PINS), PORT6_PINS),
-                      tris_value(mask(PORT7_PINS), PORT7_PINS));
+        tris      <= (tris_value(pins_of(5), pins_of(5)),
+                      tris_value(pins_of(6), pins_of(6)),
+                      tris_value(pins_of(7), pins_of(7)));
+        t0cki_input <= true;
         prescaler <= x"00";
         tmr0_held <= false;
         busy      <= false;
         asleep    <= false;
       elsif not asleep then
         new_option := option;
+        count := prescaler;
+        restart := false;
+        falls_asleep := false;
         tmr0_write := false;
         written    := x"00";
         if busy then
@@ -276,6 +295,7 @@ begin
           set_z      := false;
           skip       := false;
           two_cycles := false;
+          clear_watchdog := false;
           carry      := status(0);
           half_carry := status(1);
           new_status := status;
@@ -292,24 +312,25 @@ begin
                 case to_integer(opcode(4 downto 0)) is
                   when 2 =>                        -- OPTION
                     new_option := w;
+                    restart := w(5) /= option(5) or
+                               w(3 downto 0) /= option(3 downto 0);
                   when 3 =>                        -- SLEEP
                     new_status(4 downto 3) := "10";
+                    clear_watchdog := true;
+                    falls_asleep := true;
                     asleep <= true;
                   when 4 =>                        -- CLRWDT
                     new_status(4 downto 3) := "11";
-                  when 5 =>                        -- TRIS 5
+                    clear_watchdog := true;
+                  when 5 to 7 =>                   -- TRIS f
+                    port_number := to_integer(opcode(2 downto 0));
                     if ONE_TRIS then
-                      tris(6) <= w;
-                    else
-                      tris(5) <= tris_value(w, PORT5_PINS);
+                      port_number := 6;
                     end if;
-                  when 6 =>                        -- TRIS 6
-                    tris(6) <= tris_value(w, PORT6_PINS);
-                  when 7 =>                        -- TRIS 7
-                    if ONE_TRIS then
-                      tris(6) <= w;
-                    else
-                      tris(7) <= tris_value(w, PORT7_PINS);
+                    tris(port_number) <=
+                      tris_value(w, pins_of(port_number));
+                    if port_number = T0CKI_PORT then
+                      t0cki_input <= option(5) = '1';
                     end if;
                   when others =>                   -- NOP
                     null;
@@ -431,7 +452,7 @@ begin
           end if;
 
           if to_file then
-            case reg is
+            case file_reg is
               when 0 =>                            -- INDF through INDF
                 null;
               when 1 =>
@@ -478,33 +499,45 @@ begin
             end if;
           end if;
           status <= new_status;
+          -- The prescaler, when the watchdog has it, starts again.
+          if clear_watchdog and option(3) = '1' then
+            count := x"00";
+          end if;
 
           pc <= jump_to and PC_MASK;
           busy <= two_cycles;
         end if;
 
         -- TMR0 counts instruction cycles, by the OPTION in force at the end
-        -- of the cycle, through the prescaler when PSA is 0. A write sets
-        -- it, clears the prescaler if TMR0 has it, and TMR0 then misses the
-        -- next cycle's count too.
+        -- of the cycle, through the prescaler when PSA is 0. A write to
+        -- TMR0 sets it, clears the prescaler if TMR0 has it, and TMR0 then
+        -- misses the next cycle's count too. A write to OPTION that changes
+        -- T0CS, PSA or PS starts the count again from that cycle: it clears
+        -- the prescaler and ends that miss. The cycle of SLEEP is not
+        -- counted.
         option <= new_option;
         tmr0_held <= tmr0_write;
+        if restart then
+          count := x"00";
+        end if;
         if tmr0_write then
           tmr0 <= written;
           if new_option(3) = '0' then
-            prescaler <= x"00";
+            count := x"00";
           end if;
-        elsif not tmr0_held and new_option(5) = '0' then
+        elsif (restart or not tmr0_held) and not falls_asleep and
+              new_option(5) = '0'
+        then
           if new_option(3) = '1' then
             tmr0 <= tmr0 + 1;
           else
-            prescaler <= prescaler + 1;
-            if ((prescaler + 1) and ratio_mask(new_option(2 downto 0))) = 0
-            then
+            count := count + 1;
+            if (count and ratio_mask(new_option(2 downto 0))) = 0 then
               tmr0 <= tmr0 + 1;
             end if;
           end if;
         end if;
+        prescaler <= count;
       end if;
     end if;
   end process;
@@ -517,6 +550,8 @@ begin
   port5_tris <= std_logic_vector(direction(5));
   port6_tris <= std_logic_vector(direction(6));
   port7_tris <= std_logic_vector(direction(7));
+  port6_pullup <= std_logic_vector(mask(PULLUP_PINS6)) when option(6) = '0'
+                  else x"00";
 
   trace_busy   <= '1' when busy else '0';
   trace_asleep <= '1' when asleep else '0';

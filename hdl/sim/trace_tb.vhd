@@ -2,7 +2,9 @@
 -- a header, then per instruction its number, the cycle it started in, its
 -- address and word, and the state after it, in lower-case hex. Stops early
 -- when the core sleeps. Every input pin reads 0, except the pins of port 6
--- in PORT6_HIGH (an MCLR pin, which must be high for the part to run).
+-- in PORT6_HIGH (an MCLR pin, which must be high for the part to run). A
+-- pin whose weak pull-up is on pulls against the pull-down that makes it
+-- 0, and keeps the level it had: the latch's, if it was an output.
 --
 -- The generics other than STEPS are the core's (see pic12_core.vhd). The
 -- component program_rom is the ROM with std_logic_vector ports: the
@@ -21,6 +23,7 @@ entity trace_tb is
     PORT6_PINS   : natural  := 16#FF#;
     PORT7_PINS   : natural  := 0;
     INPUT_PINS6  : natural  := 0;
+    PULLUP_PINS6 : natural  := 0;
     ONE_TRIS     : boolean  := false;
     T0CKI_PORT   : natural  := 0;
     T0CKI_BIT    : natural  := 0;
@@ -42,8 +45,10 @@ architecture sim of trace_tb is
   signal addr         : std_logic_vector(10 downto 0);
   signal data         : std_logic_vector(11 downto 0);
   signal pins_low     : std_logic_vector(7 downto 0) := x"00";
-  signal pins6        : std_logic_vector(7 downto 0) :=
+  constant OUTSIDE6   : std_logic_vector(7 downto 0) :=
     std_logic_vector(to_unsigned(PORT6_HIGH, 8));
+  signal pins6        : std_logic_vector(7 downto 0) := OUTSIDE6;
+  signal latch6, direction6, pullup6 : std_logic_vector(7 downto 0);
   signal tris5, tris6, tris7 : std_logic_vector(7 downto 0);
   signal busy, asleep : std_logic;
   signal w, tmr0, status, fsr, option, r5, r6, r7 :
@@ -70,19 +75,32 @@ begin
     generic map (
       PROG_WORDS => PROG_WORDS, PORT5_PINS => PORT5_PINS,
       PORT6_PINS => PORT6_PINS, PORT7_PINS => PORT7_PINS,
-      INPUT_PINS6 => INPUT_PINS6, ONE_TRIS => ONE_TRIS,
+      INPUT_PINS6 => INPUT_PINS6, PULLUP_PINS6 => PULLUP_PINS6,
+      ONE_TRIS => ONE_TRIS,
       T0CKI_PORT => T0CKI_PORT, T0CKI_BIT => T0CKI_BIT,
       OSCCAL_RESET => OSCCAL_RESET, RAM_BANKS => RAM_BANKS)
     port map (
       clk => clk, reset => reset, Addr => addr, Data => data,
       port5_in => pins_low, port6_in => pins6, port7_in => pins_low,
-      port5_out => open, port6_out => open, port7_out => open,
-      port5_tris => open, port6_tris => open, port7_tris => open,
+      port5_out => open, port6_out => latch6, port7_out => open,
+      port5_tris => open, port6_tris => direction6, port7_tris => open,
+      port6_pullup => pullup6,
       trace_busy => busy, trace_asleep => asleep, trace_w => w,
       trace_tmr0 => tmr0, trace_status => status, trace_fsr => fsr,
       trace_option => option, trace_r5 => r5, trace_r6 => r6,
       trace_r7 => r7, trace_tris5 => tris5, trace_tris6 => tris6,
       trace_tris7 => tris7, trace_ram => ram);
+
+  port6 : process (latch6, direction6, pullup6)
+  begin
+    for i in pins6'range loop
+      if direction6(i) = '0' then
+        pins6(i) <= latch6(i);
+      elsif pullup6(i) = '0' then
+        pins6(i) <= OUTSIDE6(i);
+      end if;
+    end loop;
+  end process;
 
   run : process
     file trace     : text open write_mode is "trace.csv";
