@@ -168,11 +168,12 @@ architecture rtl of pic12_core is
   -- The pins of port p as a mask.
   function pins_of(p : natural) return byte is
   begin
-    case p is
-      when 5 => return mask(PORT5_PINS);
-      when 6 => return mask(PORT6_PINS);
-      when others => return mask(PORT7_PINS);
-    end case;
+    if p = 5 then
+      return mask(PORT5_PINS);
+    elsif p = 6 then
+      return mask(PORT6_PINS);
+    end if;
+    return mask(PORT7_PINS);
   end function;
 begin
   opcode <= to_01(unsigned(Data));
@@ -219,16 +220,18 @@ begin
   port_read(6) <= pin_read(6);
   port_read(7) <= pin_read(7) when PORT7_PINS /= 0 else ram(0);
 
-  with file_reg select file_read <=
-    x"00"                 when 0,      -- INDF through FSR pointing at INDF
-    tmr0                  when 1,
-    next_pc(7 downto 0)   when 2,
-    status                when 3,
-    fsr or FSR_ONES       when 4,
-    port_read(5)          when 5,
-    port_read(6)          when 6,
-    port_read(7)          when 7,
-    ram(ram_index)        when others;
+  -- (Conditional assignments and if chains rather than case statements:
+  -- GHDL 2.0's Verilog netlist loses the others branch of a case.)
+  file_read <=
+    x"00"               when file_reg = 0 else  -- INDF through FSR at INDF
+    tmr0                when file_reg = 1 else
+    next_pc(7 downto 0) when file_reg = 2 else
+    status              when file_reg = 3 else
+    fsr or FSR_ONES     when file_reg = 4 else
+    port_read(5)        when file_reg = 5 else
+    port_read(6)        when file_reg = 6 else
+    port_read(7)        when file_reg = 7 else
+    ram(ram_index);
 
   execute : process (clk)
     variable f          : byte;     -- the file register's value
@@ -256,6 +259,8 @@ begin
     variable bit_index  : natural range 0 to 7;
     variable page       : unsigned(1 downto 0);
     variable port_number : natural range 5 to 7;
+    variable op_group   : natural range 0 to 63;  -- opcode bits 11 to 6
+    variable low_bits   : natural range 0 to 31;  -- opcode bits 4 to 0
 
   begin
     if rising_edge(clk) then
@@ -303,136 +308,135 @@ begin
           jump_to    := next_pc;
           bit_index  := to_integer(opcode(7 downto 5));
 
-          case to_integer(opcode(11 downto 6)) is
-            when 16#00# =>
-              if opcode(5) = '1' then              -- MOVWF
-                result := w;
-                to_file := true;
-              else
-                case to_integer(opcode(4 downto 0)) is
-                  when 2 =>                        -- OPTION
-                    new_option := w;
-                    restart := w(5) /= option(5) or
-                               w(3 downto 0) /= option(3 downto 0);
-                  when 3 =>                        -- SLEEP
-                    new_status(4 downto 3) := "10";
-                    clear_watchdog := true;
-                    falls_asleep := true;
-                    asleep <= true;
-                  when 4 =>                        -- CLRWDT
-                    new_status(4 downto 3) := "11";
-                    clear_watchdog := true;
-                  when 5 to 7 =>                   -- TRIS f
-                    port_number := to_integer(opcode(2 downto 0));
-                    if ONE_TRIS then
-                      port_number := 6;
-                    end if;
-                    tris(port_number) <=
-                      tris_value(w, pins_of(port_number));
-                    if port_number = T0CKI_PORT then
-                      t0cki_input <= option(5) = '1';
-                    end if;
-                  when others =>                   -- NOP
-                    null;
-                end case;
+          -- The instruction groups by opcode bits 11 to 6, in order: each
+          -- bound is the last value of its group.
+          op_group := to_integer(opcode(11 downto 6));
+          low_bits := to_integer(opcode(4 downto 0));
+          if op_group = 16#00# then
+            -- NOP and the codes no instruction uses do nothing
+            if opcode(5) = '1' then             -- MOVWF
+              result := w;
+              to_file := true;
+            elsif low_bits = 2 then             -- OPTION
+              new_option := w;
+              restart := w(5) /= option(5) or
+                         w(3 downto 0) /= option(3 downto 0);
+            elsif low_bits = 3 then             -- SLEEP
+              new_status(4 downto 3) := "10";
+              clear_watchdog := true;
+              falls_asleep := true;
+              asleep <= true;
+            elsif low_bits = 4 then             -- CLRWDT
+              new_status(4 downto 3) := "11";
+              clear_watchdog := true;
+            elsif low_bits >= 5 and low_bits <= 7 then  -- TRIS f
+              port_number := to_integer(opcode(2 downto 0));
+              if ONE_TRIS then
+                port_number := 6;
               end if;
-            when 16#01# =>                         -- CLRW, CLRF
-              result := x"00";
-              to_file := opcode(5) = '1';
-              to_w := opcode(5) = '0';
-              set_z := true;
-            when 16#02# =>                         -- SUBWF: f + not W + 1
-              sum := ('0' & f) + ('0' & not w) + 1;
-              low_sum := ('0' & f(3 downto 0)) + ('0' & not w(3 downto 0)) + 1;
-              result := sum(7 downto 0);
-              carry := sum(8);
-              half_carry := low_sum(4);
-              set_c := true;
-              set_dc := true;
-              set_z := true;
-            when 16#03# =>                         -- DECF
-              result := f - 1;
-              set_z := true;
-            when 16#04# =>                         -- IORWF
-              result := f or w;
-              set_z := true;
-            when 16#05# =>                         -- ANDWF
-              result := f and w;
-              set_z := true;
-            when 16#06# =>                         -- XORWF
-              result := f xor w;
-              set_z := true;
-            when 16#07# =>                         -- ADDWF
-              sum := ('0' & f) + ('0' & w);
-              low_sum := ('0' & f(3 downto 0)) + ('0' & w(3 downto 0));
-              result := sum(7 downto 0);
-              carry := sum(8);
-              half_carry := low_sum(4);
-              set_c := true;
-              set_dc := true;
-              set_z := true;
-            when 16#08# =>                         -- MOVF
-              set_z := true;
-            when 16#09# =>                         -- COMF
-              result := not f;
-              set_z := true;
-            when 16#0A# =>                         -- INCF
-              result := f + 1;
-              set_z := true;
-            when 16#0B# =>                         -- DECFSZ
-              result := f - 1;
-              skip := result = 0;
-            when 16#0C# =>                         -- RRF
-              result := status(0) & f(7 downto 1);
-              carry := f(0);
-              set_c := true;
-            when 16#0D# =>                         -- RLF
-              result := f(6 downto 0) & status(0);
-              carry := f(7);
-              set_c := true;
-            when 16#0E# =>                         -- SWAPF
-              result := f(3 downto 0) & f(7 downto 4);
-            when 16#0F# =>                         -- INCFSZ
-              result := f + 1;
-              skip := result = 0;
-            when 16#10# to 16#13# =>               -- BCF
-              result(bit_index) := '0';
-              to_file := true;
-            when 16#14# to 16#17# =>               -- BSF
-              result(bit_index) := '1';
-              to_file := true;
-            when 16#18# to 16#1B# =>               -- BTFSC
-              skip := f(bit_index) = '0';
-            when 16#1C# to 16#1F# =>               -- BTFSS
-              skip := f(bit_index) = '1';
-            when 16#20# to 16#23# =>               -- RETLW
-              w <= opcode(7 downto 0);
-              jump_to := stack1;
-              stack1 <= stack2;
-              two_cycles := true;
-            when 16#24# to 16#27# =>               -- CALL
-              stack1 <= next_pc;
-              stack2 <= stack1;
-              jump_to := page & '0' & opcode(7 downto 0);
-              two_cycles := true;
-            when 16#28# to 16#2F# =>               -- GOTO
-              jump_to := page & opcode(8 downto 0);
-              two_cycles := true;
-            when 16#30# to 16#33# =>               -- MOVLW
-              w <= opcode(7 downto 0);
-            when 16#34# to 16#37# =>               -- IORLW
-              result := w or opcode(7 downto 0);
-              to_w := true;
-              set_z := true;
-            when 16#38# to 16#3B# =>               -- ANDLW
-              result := w and opcode(7 downto 0);
-              to_w := true;
-              set_z := true;
-            when others =>                         -- XORLW
-              result := w xor opcode(7 downto 0);
-              to_w := true;
-              set_z := true;
-          end case;
+              tris(port_number) <=
+                tris_value(w, pins_of(port_number));
+              if port_number = T0CKI_PORT then
+                t0cki_input <= option(5) = '1';
+              end if;
+            end if;
+          elsif op_group = 16#01# then            -- CLRW, CLRF
+            result := x"00";
+            to_file := opcode(5) = '1';
+            to_w := opcode(5) = '0';
+            set_z := true;
+          elsif op_group = 16#02# then            -- SUBWF: f + not W + 1
+            sum := ('0' & f) + ('0' & not w) + 1;
+            low_sum := ('0' & f(3 downto 0)) + ('0' & not w(3 downto 0)) + 1;
+            result := sum(7 downto 0);
+            carry := sum(8);
+            half_carry := low_sum(4);
+            set_c := true;
+            set_dc := true;
+            set_z := true;
+          elsif op_group = 16#03# then            -- DECF
+            result := f - 1;
+            set_z := true;
+          elsif op_group = 16#04# then            -- IORWF
+            result := f or w;
+            set_z := true;
+          elsif op_group = 16#05# then            -- ANDWF
+            result := f and w;
+            set_z := true;
+          elsif op_group = 16#06# then            -- XORWF
+            result := f xor w;
+            set_z := true;
+          elsif op_group = 16#07# then            -- ADDWF
+            sum := ('0' & f) + ('0' & w);
+            low_sum := ('0' & f(3 downto 0)) + ('0' & w(3 downto 0));
+            result := sum(7 downto 0);
+            carry := sum(8);
+            half_carry := low_sum(4);
+            set_c := true;
+            set_dc := true;
+            set_z := true;
+          elsif op_group = 16#08# then            -- MOVF
+            set_z := true;
+          elsif op_group = 16#09# then            -- COMF
+            result := not f;
+            set_z := true;
+          elsif op_group = 16#0A# then            -- INCF
+            result := f + 1;
+            set_z := true;
+          elsif op_group = 16#0B# then            -- DECFSZ
+            result := f - 1;
+            skip := result = 0;
+          elsif op_group = 16#0C# then            -- RRF
+            result := status(0) & f(7 downto 1);
+            carry := f(0);
+            set_c := true;
+          elsif op_group = 16#0D# then            -- RLF
+            result := f(6 downto 0) & status(0);
+            carry := f(7);
+            set_c := true;
+          elsif op_group = 16#0E# then            -- SWAPF
+            result := f(3 downto 0) & f(7 downto 4);
+          elsif op_group = 16#0F# then            -- INCFSZ
+            result := f + 1;
+            skip := result = 0;
+          elsif op_group <= 16#13# then           -- BCF
+            result(bit_index) := '0';
+            to_file := true;
+          elsif op_group <= 16#17# then           -- BSF
+            result(bit_index) := '1';
+            to_file := true;
+          elsif op_group <= 16#1B# then           -- BTFSC
+            skip := f(bit_index) = '0';
+          elsif op_group <= 16#1F# then           -- BTFSS
+            skip := f(bit_index) = '1';
+          elsif op_group <= 16#23# then           -- RETLW
+            w <= opcode(7 downto 0);
+            jump_to := stack1;
+            stack1 <= stack2;
+            two_cycles := true;
+          elsif op_group <= 16#27# then           -- CALL
+            stack1 <= next_pc;
+            stack2 <= stack1;
+            jump_to := page & '0' & opcode(7 downto 0);
+            two_cycles := true;
+          elsif op_group <= 16#2F# then           -- GOTO
+            jump_to := page & opcode(8 downto 0);
+            two_cycles := true;
+          elsif op_group <= 16#33# then           -- MOVLW
+            w <= opcode(7 downto 0);
+          elsif op_group <= 16#37# then           -- IORLW
+            result := w or opcode(7 downto 0);
+            to_w := true;
+            set_z := true;
+          elsif op_group <= 16#3B# then           -- ANDLW
+            result := w and opcode(7 downto 0);
+            to_w := true;
+            set_z := true;
+          else                                    -- XORLW
+            result := w xor opcode(7 downto 0);
+            to_w := true;
+            set_z := true;
+          end if;
 
           -- Byte-oriented instructions: d (bit 5) chooses the destination.
           if opcode(11 downto 10) = "00" and opcode(11 downto 6) /= "000000"
@@ -451,38 +455,44 @@ begin
             w <= result;
           end if;
 
+          -- Register 0 here is INDF through an FSR pointing at INDF: nothing
+          -- is written.
           if to_file then
-            case file_reg is
-              when 0 =>                            -- INDF through INDF
-                null;
-              when 1 =>
-                tmr0_write := true;
-                written := result;
-              when 2 =>                            -- PCL
-                jump_to := page & '0' & result;
-                two_cycles := true;
-              when 3 =>
-                new_status := (result and STATUS_WRITABLE) or
-                              (new_status and not STATUS_WRITABLE);
-              when 4 =>
-                fsr <= result;
-              when 5 =>
-                if PORT5_PINS /= 0 then
-                  latch(5) <= result;
-                else
-                  osccal <= result;
+            if file_reg = 1 then
+              tmr0_write := true;
+              written := result;
+            elsif file_reg = 2 then               -- PCL
+              jump_to := page & '0' & result;
+              two_cycles := true;
+            elsif file_reg = 3 then
+              new_status := (result and STATUS_WRITABLE) or
+                            (new_status and not STATUS_WRITABLE);
+            elsif file_reg = 4 then
+              fsr <= result;
+            elsif file_reg = 5 then
+              if PORT5_PINS /= 0 then
+                latch(5) <= result;
+              else
+                osccal <= result;
+              end if;
+            elsif file_reg = 6 then
+              latch(6) <= result;
+            elsif file_reg = 7 then
+              if PORT7_PINS /= 0 then
+                latch(7) <= result;
+              else
+                ram(0) <= result;
+              end if;
+            elsif file_reg >= 8 then
+              -- A decoder, not an indexed write: GHDL 2.0 would infer a
+              -- memory, and its Verilog netlist turns the power-up value
+              -- of one into latches.
+              for i in ram'range loop
+                if i = ram_index then
+                  ram(i) <= result;
                 end if;
-              when 6 =>
-                latch(6) <= result;
-              when 7 =>
-                if PORT7_PINS /= 0 then
-                  latch(7) <= result;
-                else
-                  ram(0) <= result;
-                end if;
-              when others =>
-                ram(ram_index) <= result;
-            end case;
+              end loop;
+            end if;
           end if;
 
           -- The flags an instruction sets win over its own write to STATUS.
