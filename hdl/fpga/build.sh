@@ -70,5 +70,5 @@ step nextpnr-ice40 nextpnr.log nextpnr-ice40 --hx8k --package ct256 \
 step icepack icepack.log icepack system.asc system.bin
 
 awk '$1 ~ /^SB_/ { printf "%s %s\n", $1, $2 }' stat.txt
-grep -E '^Info: +(ICESTORM_LC|ICESTORM_RAM|SB_IO):' pnr.log | sed 's/^Info: *//'
-grep 'Max frequency for clock' pnr.log | tail -n 1 | sed 's/^Info: *//'
+grep -E '(ICESTORM_LC|ICESTORM_RAM|SB_IO):' pnr.log | sed 's/^Info:[[:space:]]*//'
+grep 'Max frequency for clock' pnr.log | tail -n 1 | sed 's/^Info:[[:space:]]*//'

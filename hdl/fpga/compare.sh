@@ -57,5 +57,4 @@ echo "columns: cycle, latches of ports 5, 6, 7, TRIS of ports 5, 6, 7"
 paste -d '\n' "$work/rtl/ports.txt" "$work/netlist/ports.txt" | awk '
   NR % 2 { rtl = $0; next }
   $0 != rtl { print "first difference:"; print "  RTL:     " rtl; print "  netlist: " $0; exit }'
-wc -l "$work/rtl/ports.txt" "$work/netlist/ports.txt" | sed '$d'
 exit 1
