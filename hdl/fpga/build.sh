@@ -66,9 +66,9 @@ step yosys yosys.log yosys -q -l synth.log -p "
   rename -hide w:*; synth_ice40 -top pic12_system -json system.json;
   tee -q -o stat.txt stat; write_verilog -noattr netlist.v"
 step nextpnr-ice40 nextpnr.log nextpnr-ice40 --hx8k --package ct256 \
-  --pcf "$here/hx8k.pcf" --freq 12 --json system.json --asc system.asc -l pnr.log
+  --pcf "$here/hx8k.pcf" --freq 12 --json system.json --asc system.asc
 step icepack icepack.log icepack system.asc system.bin
 
 awk '$1 ~ /^SB_/ { printf "%s %s\n", $1, $2 }' stat.txt
-grep -E '(ICESTORM_LC|ICESTORM_RAM|SB_IO):' pnr.log | sed 's/^Info:[[:space:]]*//'
-grep 'Max frequency for clock' pnr.log | tail -n 1 | sed 's/^Info:[[:space:]]*//'
+grep -E '(ICESTORM_LC|ICESTORM_RAM|SB_IO):' nextpnr.log | sed 's/^Info:[[:space:]]*//'
+grep 'Max frequency for clock' nextpnr.log | tail -n 1 | sed 's/^Info:[[:space:]]*//'
