@@ -67,7 +67,11 @@ synthesize() {
 }
 
 cp "$image" rom.HEX
-step morvelin convert.log "$morvelin" rom "${option[@]}"
+"$morvelin" rom "${option[@]}" >convert.log 2>&1 || {
+  cat convert.log >&2
+  echo "$morvelin could not convert $1 (copied as rom.HEX)" >&2
+  exit 1
+}
 python3 "$here/rom_words.py" "$image" >expected.txt
 
 step ghdl ghdl.log synthesize

@@ -56,7 +56,11 @@ synthesize() {
 }
 
 cp "$image" prog.HEX
-step morvelin morvelin.log "$morvelin" prog -stdlogic
+"$morvelin" prog -stdlogic >morvelin.log 2>&1 || {
+  cat morvelin.log >&2
+  echo "$morvelin could not convert $1 (copied as prog.HEX)" >&2
+  exit 1
+}
 step "ghdl --synth" ghdl.log synthesize
 # GHDL's Verilog must not need a latch: the core has none, and one here
 # means a mux lost its default branch on the way.
