@@ -29,25 +29,28 @@ image=$1 part=$2 steps=$3 flavour=${4:-viewlogic}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 
-# Generics of pic12_core for each part (see hdl/core/pic12_core.vhd).
+# Generics of pic12_core for each part (see hdl/core/pic12_core.vhd), and
+# the config word's MCLRE bit where the part has one.
 case $part in
-  p16c54) generics=(PROG_WORDS=512 PORT5_PINS=15 PORT6_PINS=255
-                    RAM_BANKS=1) ;;
+  p16c54)
+    generics=(PROG_WORDS=512 PORT5_PINS=15 PORT6_PINS=255 RAM_BANKS=1) ;;
   p12c509 | p12c509a)
-          mclre=16#010
-          generics=(PROG_WORDS=1024 PORT5_PINS=0 PORT6_PINS=63
-                    INPUT_PINS6=8 PULLUP_PINS6=11 ONE_TRIS=true T0CKI_PORT=6 T0CKI_BIT=2
-                    OSCCAL_RESET=112 RAM_BANKS=2) ;;
-  p16f505) mclre=16#020
-           generics=(PROG_WORDS=1024 PORT5_PINS=0 PORT6_PINS=63
-                     PORT7_PINS=63 INPUT_PINS6=8 PULLUP_PINS6=27 T0CKI_PORT=7 T0CKI_BIT=5
-                     OSCCAL_RESET=112 RAM_BANKS=4) ;;
-  p16c57) generics=(PROG_WORDS=2048 PORT5_PINS=15 PORT6_PINS=255
-                    PORT7_PINS=255 RAM_BANKS=4) ;;
+    mclre=16#010
+    generics=(PROG_WORDS=1024 PORT5_PINS=0 PORT6_PINS=63 INPUT_PINS6=8
+              PULLUP_PINS6=11 ONE_TRIS=true T0CKI_PORT=6 T0CKI_BIT=2
+              OSCCAL_RESET=112 RAM_BANKS=2) ;;
+  p16f505)
+    mclre=16#020
+    generics=(PROG_WORDS=1024 PORT5_PINS=0 PORT6_PINS=63 PORT7_PINS=63
+              INPUT_PINS6=8 PULLUP_PINS6=27 T0CKI_PORT=7 T0CKI_BIT=5
+              OSCCAL_RESET=112 RAM_BANKS=4) ;;
+  p16c57)
+    generics=(PROG_WORDS=2048 PORT5_PINS=15 PORT6_PINS=255 PORT7_PINS=255
+              RAM_BANKS=4) ;;
   *) fail "unknown part '$part': use p16c54, p12c509, p16f505 or p16c57" ;;
 esac
-[[ $steps =~ ^[0-9]+$ ]] && [ "$steps" -gt 0 ] ||
-  fail "N must be a positive whole number, not '$steps'"
+[[ $steps =~ ^[0-9]{1,9}$ ]] && [ "$steps" -gt 0 ] ||
+  fail "N must be a whole number from 1 to 999999999, not '$steps'"
 case $flavour in
   viewlogic) option=() rom=("$here/core/picrom_vlbit.vhd"
                              "$here/sim/trace_viewlogic.vhd")
@@ -57,7 +60,8 @@ case $flavour in
   *) fail "unknown ROM flavour '$flavour': use viewlogic or stdlogic" ;;
 esac
 [ -f "$image" ] || fail "no image file '$image'"
-command -v ghdl >/dev/null || fail "ghdl is missing: install the Debian package ghdl"
+command -v ghdl >/dev/null ||
+  fail "ghdl is missing: install the Debian package ghdl"
 
 morvelin=${MORVELIN:-$root/build/morvelin}
 # A converter named by a relative path is found from the caller's folder.
@@ -87,7 +91,10 @@ config_word() {
         if (!((start + i) in byte))
           byte[start + i] = hex(substr($0, 10 + 2 * i, 2))
     }
-    END { if ((8190 in byte) && (8191 in byte)) print byte[8190] + 256 * byte[8191] }'
+    END {
+      if ((8190 in byte) && (8191 in byte))
+        print byte[8190] + 256 * byte[8191]
+    }'
 }
 if [ -n "${mclre:-}" ]; then
   config=$(config_word "$image")

@@ -17,10 +17,10 @@
 --                 0 (port6_pullup shows which are on)
 --   ONE_TRIS      TRIS 5, TRIS 6 and TRIS 7 all load the TRIS of port 6
 --                 (a part with one port)
---   T0CKI_PORT    the port whose pin T0CKI is (0: a pin of its own); a
---   T0CKI_BIT     TRIS of that port loaded while T0CS is 1 leaves that pin
---                 an input whatever TRIS says, until a TRIS while T0CS is 0
---                 (the pin follows T0CS only when TRIS is written)
+--   T0CKI_PORT    the port whose pin T0CKI is (0: a pin of its own). The
+--   T0CKI_BIT     pin follows T0CS (1: an input whatever TRIS says) only
+--                 when its port's TRIS is loaded, or the port is written
+--                 with a value that differs from what its pins read
 --   OSCCAL_RESET  the value OSCCAL starts with
 --   RAM_BANKS     1, 2 or 4: the banks of registers 0x10 to 0x1F, selected
 --                 by FSR<6:5>; FSR bits above the bank bits read 1
@@ -105,42 +105,43 @@ architecture rtl of pic12_core is
   type ram_array is array (0 to RAM_BYTES - 1) of byte;
 
   -- W, the stack and RAM are not reset; they start at 0 at power-up.
-  signal pc     : word_address;
-  signal stack1 : word_address := (others => '0');
-  signal stack2 : word_address := (others => '0');
-  signal w      : byte := x"00";
-  signal status : byte;
-  signal fsr    : byte;
-  signal tmr0   : byte;
-  signal option : byte;
-  signal osccal : byte;
-  signal ram    : ram_array := (others => x"00");
+  signal pc              : word_address;
+  signal stack1          : word_address := (others => '0');
+  signal stack2          : word_address := (others => '0');
+  signal w               : byte := x"00";
+  signal status          : byte;
+  signal fsr             : byte;
+  signal tmr0            : byte;
+  signal option          : byte;
+  signal osccal          : byte;
+  signal ram             : ram_array := (others => x"00");
 
   type port_bytes is array (5 to 7) of byte;
-  signal latch : port_bytes;
-  signal tris  : port_bytes;
+  signal latch           : port_bytes;
+  signal tris            : port_bytes;
 
-  signal prescaler : byte;
+  signal prescaler       : byte;
   -- TMR0 was written in the last cycle
-  signal tmr0_held : boolean;
-  signal busy      : boolean;
-  signal asleep    : boolean;
+  signal tmr0_held       : boolean;
+  signal busy            : boolean;
+  signal asleep          : boolean;
 
   -- the instruction being executed and the file register it names
-  signal opcode    : unsigned(11 downto 0);
-  signal bank      : natural range 0 to 3;
-  signal file_reg  : natural range 0 to 31;
-  signal ram_index : natural range 0 to RAM_BYTES - 1;
-  signal pins      : port_bytes;
-  signal t0cki     : byte;
-  -- the last TRIS of T0CKI's port was loaded while T0CS was 1
-  signal t0cki_input : boolean;
-  signal inputs    : port_bytes;
-  signal direction : port_bytes;
-  signal pin_read  : port_bytes;
-  signal port_read : port_bytes;
-  signal file_read : byte;
-  signal next_pc   : word_address;
+  signal opcode          : unsigned(11 downto 0);
+  signal bank            : natural range 0 to 3;
+  signal file_reg        : natural range 0 to 31;
+  signal ram_index       : natural range 0 to RAM_BYTES - 1;
+  signal pins            : port_bytes;
+  signal t0cki           : byte;
+  -- T0CKI was last updated while T0CS was 1
+  signal t0cki_input     : boolean;
+  signal inputs          : port_bytes;
+  signal direction       : port_bytes;
+  signal pin_read        : port_bytes;
+  signal t0cki_port_read : byte;  -- what the pins of T0CKI's port read
+  signal port_read       : port_bytes;
+  signal file_read       : byte;
+  signal next_pc         : word_address;
 
   -- A bit mask given as a number.
   function mask(value : natural) return byte is
@@ -216,6 +217,9 @@ begin
     pin_read(p) <= ((latch(p) and not direction(p)) or
                     (pins(p) and direction(p))) and pins_of(p);
   end generate;
+  t0cki_port_read <= pin_read(5) when T0CKI_PORT = 5 else
+                     pin_read(6) when T0CKI_PORT = 6 else
+                     pin_read(7);
   port_read(5) <= pin_read(5) when PORT5_PINS /= 0 else osccal;
   port_read(6) <= pin_read(6);
   port_read(7) <= pin_read(7) when PORT7_PINS /= 0 else ram(0);
@@ -234,34 +238,33 @@ begin
     ram(ram_index);
 
   execute : process (clk)
-    variable f          : byte;     -- the file register's value
-    variable result     : byte;
-    variable to_file    : boolean;  -- result goes to the file register
-    variable to_w       : boolean;  -- result goes to W
-    variable carry      : std_logic;
-    variable half_carry : std_logic;
-    variable set_c      : boolean;
-    variable set_dc     : boolean;
-    variable set_z      : boolean;
-    variable skip       : boolean;
-    variable two_cycles : boolean;
+    variable f              : byte;     -- the file register's value
+    variable result         : byte;
+    variable to_file        : boolean;  -- result goes to the file register
+    variable to_w           : boolean;  -- result goes to W
+    variable carry          : std_logic;
+    variable half_carry     : std_logic;
+    variable set_c          : boolean;
+    variable set_dc         : boolean;
+    variable set_z          : boolean;
+    variable skip           : boolean;
+    variable two_cycles     : boolean;
     variable clear_watchdog : boolean;  -- CLRWDT or SLEEP
-    variable jump_to    : word_address;
-    variable new_status : byte;
-    variable new_option : byte;
-    variable count      : byte;     -- the prescaler
-    variable restart    : boolean;  -- OPTION changes how TMR0 counts
-    variable tmr0_write : boolean;
-    variable falls_asleep : boolean;  -- SLEEP: TMR0 stops in its cycle
-    variable written    : byte;     -- the value written to TMR0
-    variable sum        : unsigned(8 downto 0);
-    variable low_sum    : unsigned(4 downto 0);
-    variable bit_index  : natural range 0 to 7;
-    variable page       : unsigned(1 downto 0);
-    variable port_number : natural range 5 to 7;
-    variable op_group   : natural range 0 to 63;  -- opcode bits 11 to 6
-    variable low_bits   : natural range 0 to 31;  -- opcode bits 4 to 0
-
+    variable jump_to        : word_address;
+    variable new_status     : byte;
+    variable new_option     : byte;
+    variable count          : byte;     -- the prescaler
+    variable restart        : boolean;  -- OPTION changes how TMR0 counts
+    variable tmr0_write     : boolean;
+    variable falls_asleep   : boolean;  -- SLEEP: TMR0 stops in its cycle
+    variable written        : byte;     -- the value written to TMR0
+    variable sum            : unsigned(8 downto 0);
+    variable low_sum        : unsigned(4 downto 0);
+    variable bit_index      : natural range 0 to 7;
+    variable page           : unsigned(1 downto 0);
+    variable port_number    : natural range 5 to 7;
+    variable op_group       : natural range 0 to 63;  -- opcode bits 11 to 6
+    variable low_bits       : natural range 0 to 31;  -- opcode bits 4 to 0
   begin
     if rising_edge(clk) then
       if reset = '1' then
@@ -493,6 +496,12 @@ begin
                 end if;
               end loop;
             end if;
+          end if;
+
+          if T0CKI_PORT /= 0 and to_file and file_reg = T0CKI_PORT and
+             ((result xor t0cki_port_read) and pins_of(T0CKI_PORT)) /= 0
+          then
+            t0cki_input <= option(5) = '1';
           end if;
 
           -- The flags an instruction sets win over its own write to STATUS.

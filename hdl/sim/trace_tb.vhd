@@ -39,14 +39,15 @@ architecture sim of trace_tb is
   end component;
 
   constant RAM_BYTES : natural :=
-    16 - 7 - boolean'pos(PORT7_PINS /= 0) + 16 * RAM_BANKS;
+    9 - boolean'pos(PORT7_PINS /= 0) + 16 * RAM_BANKS;
+  -- what the world outside drives onto port 6
+  constant OUTSIDE6  : std_logic_vector(7 downto 0) :=
+    std_logic_vector(to_unsigned(PORT6_HIGH, 8));
 
   signal clk, reset   : std_logic := '0';
   signal addr         : std_logic_vector(10 downto 0);
   signal data         : std_logic_vector(11 downto 0);
   signal pins_low     : std_logic_vector(7 downto 0) := x"00";
-  constant OUTSIDE6   : std_logic_vector(7 downto 0) :=
-    std_logic_vector(to_unsigned(PORT6_HIGH, 8));
   signal pins6        : std_logic_vector(7 downto 0) := OUTSIDE6;
   signal latch6, direction6, pullup6 : std_logic_vector(7 downto 0);
   signal tris5, tris6, tris7 : std_logic_vector(7 downto 0);
@@ -76,8 +77,7 @@ begin
       PROG_WORDS => PROG_WORDS, PORT5_PINS => PORT5_PINS,
       PORT6_PINS => PORT6_PINS, PORT7_PINS => PORT7_PINS,
       INPUT_PINS6 => INPUT_PINS6, PULLUP_PINS6 => PULLUP_PINS6,
-      ONE_TRIS => ONE_TRIS,
-      T0CKI_PORT => T0CKI_PORT, T0CKI_BIT => T0CKI_BIT,
+      ONE_TRIS => ONE_TRIS, T0CKI_PORT => T0CKI_PORT, T0CKI_BIT => T0CKI_BIT,
       OSCCAL_RESET => OSCCAL_RESET, RAM_BANKS => RAM_BANKS)
     port map (
       clk => clk, reset => reset, Addr => addr, Data => data,
@@ -91,6 +91,8 @@ begin
       trace_r7 => r7, trace_tris5 => tris5, trace_tris6 => tris6,
       trace_tris7 => tris7, trace_ram => ram);
 
+  -- Port 6's pins: an output drives its latch; an input is driven from
+  -- outside unless its pull-up is on, and then stays as it was.
   port6 : process (latch6, direction6, pullup6)
   begin
     for i in pins6'range loop
@@ -137,7 +139,7 @@ begin
       if busy = '0' then
         n := n + 1;
         write(text, integer'image(n) & "," & integer'image(started_at) & "," &
-              hex(pc(10 downto 0)) & "," & hex(word) & "," & hex(w) & "," &
+              hex(pc) & "," & hex(word) & "," & hex(w) & "," &
               hex(tmr0) & "," & hex(status) & "," & hex(fsr) & "," &
               hex(r5) & "," & hex(r6) & "," & hex(r7) & "," & hex(option) &
               "," & hex(tris5) & "," & hex(tris6) & "," & hex(tris7) & ",");

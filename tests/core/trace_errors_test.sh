@@ -19,9 +19,10 @@ cases=(
   "$counter pic16c54 5|unknown part 'pic16c54'"
   "$work/none.hex p16c54 5|no image file"
   "$work/damaged.hex p16c54 5|Bad record in line 1 of file damaged.hex."
-  "$counter p16c54 0|N must be a positive whole number"
-  "$counter p16c54 ten|N must be a positive whole number"
-  "$counter p16c54 -5|N must be a positive whole number"
+  "$counter p16c54 0|N must be a whole number from 1"
+  "$counter p16c54 ten|N must be a whole number from 1"
+  "$counter p16c54 -5|N must be a whole number from 1"
+  "$counter p16c54 4294967297|N must be a whole number from 1"
   "$counter p16c54 5 verilog|unknown ROM flavour 'verilog'"
   "$counter p16c54|usage:"
 )

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# hdl/trace.sh runs every part it names, in both ROM flavours: the first
+# instruction is the one at the part's last program word, then PC wraps
+# to 0; FSR reads its missing bits as ones.
+#
+#   trace_parts_test.sh MORVELIN
+set -euo pipefail
+export MORVELIN=$1
+root=$(cd "$(dirname "$0")/../.." && pwd)
+image=$root/examples/counter.HEX
+
+# part | pc of the first two instructions | FSR after reset
+cases=(
+  "p16c54|1ff 000|e0"
+  "p12c509|3ff 000|c0"
+  "p12c509a|3ff 000|c0"
+  "p16f505|3ff 000|80"
+  "p16c57|7ff 000|80"
+)
+status=0
+for case in "${cases[@]}"; do
+  IFS='|' read -r part pcs fsr <<<"$case"
+  for flavour in viewlogic stdlogic; do
+    trace=$("$root/hdl/trace.sh" "$image" "$part" 2 "$flavour")
+    got_pcs=$(tail -n +2 <<<"$trace" | cut -d, -f3 | tr '\n' ' ')
+    got_fsr=$(sed -n 2p <<<"$trace" | cut -d, -f8)
+    if [ "$got_pcs" != "$pcs " ] || [ "$got_fsr" != "$fsr" ]; then
+      echo "FAIL: $part $flavour: pc $got_pcs(want $pcs), fsr $got_fsr (want $fsr)"
+      status=1
+    fi
+  done
+done
+exit $status
