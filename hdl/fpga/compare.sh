@@ -3,8 +3,8 @@
 # PART with build.sh, then runs the same program for CYCLES clock cycles
 # on the RTL under GHDL (ports_tb.vhd) and on yosys's netlist under Icarus
 # Verilog with yosys's iCE40 cell models (ports_tb.v), and requires the
-# port latches and TRIS of both to agree in every cycle. On a difference it
-# names the first cycle that differs.
+# port latches and TRIS, and port 6's pull-ups, of both to agree in every
+# cycle. On a difference it names the first cycle that differs.
 #
 #   hdl/fpga/compare.sh IMAGE PART CYCLES
 #
@@ -50,10 +50,10 @@ cd "$work/netlist"
   { cat vvp.log >&2; echo "netlist simulation failed or did not finish" >&2; exit 1; }
 
 if cmp -s "$work/rtl/ports.txt" "$work/netlist/ports.txt"; then
-  echo "ports and TRIS agree in all $cycles cycles"
+  echo "ports, TRIS and pull-ups agree in all $cycles cycles"
   exit 0
 fi
-echo "columns: cycle, latches of ports 5, 6, 7, TRIS of ports 5, 6, 7"
+echo "columns: cycle, latches of ports 5, 6, 7, TRIS of ports 5, 6, 7, pull-ups of port 6"
 paste -d '\n' "$work/rtl/ports.txt" "$work/netlist/ports.txt" | awk '
   NR % 2 { rtl = $0; next }
   $0 != rtl { print "first difference:"; print "  RTL:     " rtl; print "  netlist: " $0; exit }'

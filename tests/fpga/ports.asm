@@ -1,7 +1,8 @@
 ; Runs every kind of instruction in a loop and puts each result on port 6
-; (PORTB or GPIO), together with STATUS, TMR0 and the input pins, so that
-; a synthesized core that computes anything differently from its RTL shows
-; it on the pins within a few cycles. Assembles for the PIC16C57 and the
+; (PORTB or GPIO), together with STATUS, TMR0 and the input pins, and turns
+; port 6's pull-ups on and off, so that a synthesized core that computes
+; anything differently from its RTL shows it on the pins within a few
+; cycles. Assembles for the PIC16C57 and the
 ; PIC12C509A (gpasm -p p16c57 or -p p12c509a).
         radix   hex
 #ifdef __12C509A
@@ -96,6 +97,10 @@ count:
         tris    6
         movf    N, W
         movwf   6
+        movf    X, W            ; pull-ups on port 6 while X<6> is 0
+        andlw   40
+        iorlw   82
+        option
         clrf    Y               ; CLRF, CLRW, then the next round
         movf    Y, W
         movwf   6
