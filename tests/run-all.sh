@@ -12,6 +12,9 @@ packages=(cmake g++ libgtest-dev ghdl gputils srecord groff-base gpsim
 # The Windows build, GoogleTest's sources to build for it, and wine to run
 # both; CPack's dependency scan and lintian for the Debian package.
 packages+=(g++-mingw-w64-x86-64-posix googletest wine wine64 dpkg-dev lintian)
+# Synthesis for iCE40, the netlist simulator, and the expected words' reader
+# for the ROM and core netlist tests.
+packages+=(yosys iverilog nextpnr-ice40 fpga-icestorm python3)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' ||
@@ -54,7 +57,9 @@ cmake -S . -B build-asan -DCMAKE_CXX_COMPILER=clang++-14 \
 cmake --build build-asan -j "$jobs"
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:strict_string_checks=1
 export UBSAN_OPTIONS=abort_on_error=1:halt_on_error=1:print_stacktrace=1
-ctest --test-dir build-asan --output-on-failure -j "$jobs"
+# The synthesis tests (label hdl) are left out here: the converter does the
+# same in them as in the round trips, and the tools' time would double.
+ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE hdl
 
 # A minute of fuzzing from the seeds. The corpus it grows stays in
 # build-asan for the next run; a finding is saved there too.

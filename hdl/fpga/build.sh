@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Builds a program into an iCE40-HX8K bitstream: the bundled core and the
+# program's ROM (pic12_system.vhd) through GHDL's synthesis, yosys
+# synth_ice40, nextpnr-ice40 with the pins in hx8k.pcf and a 12 MHz clock
+# constraint, and icepack. Prints the cells used, nextpnr's maximum
+# frequency and the time of each step.
+#
+#   hdl/fpga/build.sh IMAGE PART OUTDIR
+#
+# PART is one of p16c54, p12c509 (or p12c509a), p16f505, p16c57. OUTDIR
+# receives system.v (GHDL's netlist), netlist.v and system.json (yosys's),
+# system.asc and system.bin, and the tools' logs. MORVELIN names the
+# converter, by default build/morvelin in the repository. Needs the Debian
+# packages ghdl, yosys, nextpnr-ice40 and fpga-icestorm.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+hdl=$(dirname "$here")
+root=$(dirname "$hdl")
+
+[ $# -eq 3 ] || { echo "usage: $0 IMAGE PART OUTDIR" >&2; exit 2; }
+image=$1 part=$2 out=$3
+source "$here/parts.sh"
+part_generics "$part"
+[ -f "$image" ] || { echo "no image $image" >&2; exit 2; }
+for tool in ghdl yosys nextpnr-ice40 icepack; do
+  command -v "$tool" >/dev/null || {
+    echo "$tool is missing: install the Debian packages ghdl yosys nextpnr-ice40 fpga-icestorm" >&2
+    exit 1
+  }
+done
+image=$(cd "$(dirname "$image")" && pwd)/$(basename "$image")
+morvelin=${MORVELIN:-$root/build/morvelin}
+[[ $morvelin == */* && $morvelin != /* ]] && morvelin=$PWD/$morvelin
+mkdir -p "$out"
+cd "$out"
+
+# Runs a step with its output in LOG, shown only when the step fails.
+step() {  # name, log, command...
+  local name=$1 log=$2 start
+  shift 2
+  start=$(date +%s.%N)
+  if ! "$@" >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "$name failed" >&2
+    exit 1
+  fi
+  awk -v start="$start" -v end="$(date +%s.%N)" -v name="$name" \
+    'BEGIN { printf "%s: %.1f s\n", name, end - start }'
+}
+# Chained with &&: errexit does not act inside a function that step tests.
+synthesize() {
+  rm -f ./*.cf &&
+    ghdl -a --std=08 --work=synth "$root/tests/vhdl/stdsynth.vhd" "$root/tests/vhdl/pack1164.vhd" &&
+    ghdl -a --std=08 prog.VHD "$hdl/core/pic12_core.vhd" "$here/pic12_system.vhd" &&
+    ghdl --synth --std=08 "${generics[@]/#/-g}" --out=verilog pic12_system >system.v
+}
+
+cp "$image" prog.HEX
+"$morvelin" prog -stdlogic >morvelin.log 2>&1 || {
+  cat morvelin.log >&2
+  echo "$morvelin could not convert $1 (copied as prog.HEX)" >&2
+  exit 1
+}
+step "ghdl --synth" ghdl.log synthesize
+# GHDL's Verilog must not need a latch: the core has none, and one here
+# means a mux lost its default branch on the way.
+step yosys yosys.log yosys -q -l synth.log -p "
+  read_verilog system.v; hierarchy -top pic12_system; proc;
+  select -assert-none t:\$dlatch t:\$adlatch t:\$dlatchsr;
+  rename -hide w:*; synth_ice40 -top pic12_system -json system.json;
+  tee -q -o stat.txt stat; write_verilog -noattr netlist.v"
+step nextpnr-ice40 nextpnr.log nextpnr-ice40 --hx8k --package ct256 \
+  --pcf "$here/hx8k.pcf" --freq 12 --json system.json --asc system.asc
+step icepack icepack.log icepack system.asc system.bin
+
+awk '$1 ~ /^SB_/ { printf "%s %s\n", $1, $2 }' stat.txt
+grep -E '(ICESTORM_LC|ICESTORM_RAM|SB_IO):' nextpnr.log | sed 's/^Info:[[:space:]]*//'
+grep 'Max frequency for clock' nextpnr.log | tail -n 1 | sed 's/^Info:[[:space:]]*//'

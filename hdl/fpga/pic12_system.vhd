@@ -1,0 +1,66 @@
+-- The bundled core and its program ROM as one design for an FPGA: the
+-- core fetches from PICROM, the ROM morvelin writes with -stdlogic, and
+-- each port's inputs, output latches and TRIS, and the pull-ups of port 6,
+-- are pins of their own.
+-- The core's trace outputs are left open, so synthesis keeps only what
+-- drives the ports.
+--
+-- Generics: those of pic12_core, which select the part (see
+-- hdl/core/pic12_core.vhd); hdl/fpga/build.sh gives them for each part.
+library ieee;
+use ieee.std_logic_1164.all;
+
+entity pic12_system is
+  generic (
+    PROG_WORDS   : positive := 512;
+    PORT5_PINS   : natural  := 16#0F#;
+    PORT6_PINS   : natural  := 16#FF#;
+    PORT7_PINS   : natural  := 0;
+    INPUT_PINS6  : natural  := 0;
+    PULLUP_PINS6 : natural  := 0;
+    ONE_TRIS     : boolean  := false;
+    T0CKI_PORT   : natural  := 0;
+    T0CKI_BIT    : natural  := 0;
+    OSCCAL_RESET : natural  := 0;
+    RAM_BANKS    : positive := 1);
+  port (
+    clk        : in  std_logic;
+    reset      : in  std_logic;         -- synchronous, active high
+    port5_in   : in  std_logic_vector(7 downto 0);
+    port6_in   : in  std_logic_vector(7 downto 0);
+    port7_in   : in  std_logic_vector(7 downto 0);
+    port5_out  : out std_logic_vector(7 downto 0);
+    port6_out  : out std_logic_vector(7 downto 0);
+    port7_out  : out std_logic_vector(7 downto 0);
+    port5_tris : out std_logic_vector(7 downto 0);  -- '1': input pin
+    port6_tris : out std_logic_vector(7 downto 0);
+    port7_tris : out std_logic_vector(7 downto 0);
+    port6_pullup : out std_logic_vector(7 downto 0));  -- '1': pulled up
+end entity pic12_system;
+
+architecture rtl of pic12_system is
+  signal addr : std_logic_vector(10 downto 0);
+  signal data : std_logic_vector(11 downto 0);
+begin
+  rom : entity work.PICROM port map (Addr => addr, Data => data);
+
+  core : entity work.pic12_core
+    generic map (
+      PROG_WORDS => PROG_WORDS, PORT5_PINS => PORT5_PINS,
+      PORT6_PINS => PORT6_PINS, PORT7_PINS => PORT7_PINS,
+      INPUT_PINS6 => INPUT_PINS6, PULLUP_PINS6 => PULLUP_PINS6,
+      ONE_TRIS => ONE_TRIS,
+      T0CKI_PORT => T0CKI_PORT, T0CKI_BIT => T0CKI_BIT,
+      OSCCAL_RESET => OSCCAL_RESET, RAM_BANKS => RAM_BANKS)
+    port map (
+      clk => clk, reset => reset, Addr => addr, Data => data,
+      port5_in => port5_in, port6_in => port6_in, port7_in => port7_in,
+      port5_out => port5_out, port6_out => port6_out, port7_out => port7_out,
+      port5_tris => port5_tris, port6_tris => port6_tris,
+      port7_tris => port7_tris, port6_pullup => port6_pullup,
+      trace_busy => open, trace_asleep => open, trace_w => open,
+      trace_tmr0 => open, trace_status => open, trace_fsr => open,
+      trace_option => open, trace_r5 => open, trace_r6 => open,
+      trace_r7 => open, trace_tris5 => open, trace_tris6 => open,
+      trace_tris7 => open, trace_ram => open);
+end architecture rtl;

@@ -1,0 +1,81 @@
+#!/usr/bin/env python3
+"""Prints the 2048 words a ROM made from an Intel HEX image must hold, one
+a line as three hex digits, address 0 first.
+
+    rom_words.py IMAGE
+
+Read apart from the converter, by the record rules it documents: every CR
+is dropped and a Ctrl-Z ends the input; a line shorter than ten bytes, its
+LF counted, or whose eight bytes after the record mark are not hex digits,
+is no record. Data records (00) hold 16-bit words, low byte first, at a
+byte address twice the word address, based at the last 02 record's value
+times 16 or 04 record's value times 65536; one that starts above byte
+address 20000 or holds no bytes is skipped, and an odd last byte is
+dropped. Every other record type is skipped. The first word given for an
+address is the one kept, bits 11 to 0 of it; an address no record gives
+holds zero. A damaged record ends the run with its line number, as it
+ends the converter's."""
+import re
+import sys
+
+WORDS = 2048
+MAX_BYTE_ADDRESS = 20000
+MIN_RECORD_LENGTH = 10
+HEX_DIGITS = re.compile(rb"[0-9A-Fa-f]*")
+
+
+def hex_field(line, column, count):
+    """The value of the count hex digits at column, or None."""
+    field = line[column:column + count]
+    if len(field) != count or not HEX_DIGITS.fullmatch(field):
+        return None
+    return int(field, 16)
+
+
+def lines(path):
+    """The lines of the file, each with its LF, the last one as it ends."""
+    with open(path, "rb") as image:
+        data = image.read().replace(b"\r", b"").split(b"\x1a")[0]
+    pieces = data.split(b"\n")
+    return [piece + b"\n" for piece in pieces[:-1]] + [pieces[-1]]
+
+
+def read_words(path):
+    words = {}
+    base = 0
+    for number, line in enumerate(lines(path), 1):
+        if len(line) < MIN_RECORD_LENGTH:
+            continue
+        count = hex_field(line, 1, 2)
+        start = hex_field(line, 3, 4)
+        kind = hex_field(line, 7, 2)
+        if count is None or start is None or kind is None:
+            continue
+        if kind in (0x02, 0x04):
+            value = hex_field(line, 9, 4)
+            if count != 2 or value is None:
+                sys.exit("%s:%d: damaged address record" % (path, number))
+            base = value << (4 if kind == 0x02 else 16)
+            continue
+        byte_address = base + start
+        if kind != 0x00 or byte_address > MAX_BYTE_ADDRESS or count == 0:
+            continue
+        word_address = byte_address >> 1
+        for i in range(count // 2):
+            digits = hex_field(line, 9 + 4 * i, 4)
+            if digits is None:
+                sys.exit("%s:%d: damaged data record" % (path, number))
+            low, high = digits >> 8, digits & 0xFF
+            words.setdefault(word_address + i, (high << 8 | low) & 0xFFF)
+    return words
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit("usage: rom_words.py IMAGE")
+    words = read_words(sys.argv[1])
+    for address in range(WORDS):
+        print("%03x" % words.get(address, 0))
+
+
+main()

@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Synthesizes the ROM that morvelin makes from a HEX image into iCE40 cells
+# and checks the netlist at every address, twice: simulated with Icarus
+# Verilog, and proved equal, with yosys's SAT solver, to a ROM written from
+# the words read out of the image by hdl/rom_words.py, apart from morvelin.
+# Prints the number of SB_LUT4 cells as its last line.
+#
+#   hdl/synth-rom.sh IMAGE [viewlogic|stdlogic]
+#
+# The flavour defaults to viewlogic (morvelin's default ports); stdlogic
+# converts with -stdlogic. MORVELIN names the converter, by default
+# build/morvelin in the repository. Needs the Debian packages ghdl, yosys,
+# iverilog and python3.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$here")
+
+usage() { echo "usage: $0 IMAGE [viewlogic|stdlogic]" >&2; exit 2; }
+[ $# -ge 1 ] && [ $# -le 2 ] || usage
+flavour=${2:-viewlogic}
+case $flavour in
+  viewlogic) option=() ;;
+  stdlogic) option=(-stdlogic) ;;
+  *) usage ;;
+esac
+[ -f "$1" ] || { echo "no image $1" >&2; exit 2; }
+image=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+morvelin=${MORVELIN:-$root/build/morvelin}
+case $morvelin in
+  /*) ;;
+  */*) morvelin=$PWD/$morvelin ;;
+esac
+
+for tool in ghdl yosys iverilog vvp python3; do
+  command -v "$tool" >/dev/null || {
+    echo "$tool is missing: install the Debian packages ghdl yosys iverilog python3" >&2
+    exit 1
+  }
+done
+cells=$(dirname "$(command -v yosys)")/../share/yosys/ice40/cells_sim.v
+[ -f "$cells" ] || { echo "yosys's iCE40 cell models are missing: $cells" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+# Runs a step with its output in LOG, shown only when the step fails, and
+# adds its time to the summary.
+times=()
+step() {  # name, log, command...
+  local name=$1 log=$2 start
+  shift 2
+  start=$(date +%s.%N)
+  if ! "$@" >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "$name failed" >&2
+    exit 1
+  fi
+  times+=("$(awk -v start="$start" -v end="$(date +%s.%N)" -v name="$name" \
+    'BEGIN { printf "%s %.1f s", name, end - start }')")
+}
+# Chained with &&: errexit does not act inside a function that step tests.
+synthesize() {
+  ghdl -a --std=08 --work=synth "$root/tests/vhdl/stdsynth.vhd" "$root/tests/vhdl/pack1164.vhd" &&
+    ghdl -a --std=08 rom.VHD &&
+    ghdl --synth --std=08 --out=verilog PICROM >picrom.v
+}
+
+cp "$image" rom.HEX
+"$morvelin" rom "${option[@]}" >convert.log 2>&1 || {
+  cat convert.log >&2
+  echo "$morvelin could not convert $1 (copied as rom.HEX)" >&2
+  exit 1
+}
+python3 "$here/rom_words.py" "$image" >expected.txt
+
+step ghdl ghdl.log synthesize
+
+# Hiding GHDL's wire names first spares synth_ice40 a third of its time on
+# a large ROM and leaves a netlist that Icarus Verilog compiles quickly.
+step yosys yosys.log yosys -q -l synth.log -p "
+  read_verilog picrom.v; rename -hide w:*; synth_ice40 -top PICROM;
+  tee -q -o stat.txt stat; write_verilog -noattr netlist.v"
+luts=$(awk '$1 == "SB_LUT4" { n = $2 } END { print n + 0 }' stat.txt)
+
+# Icarus Verilog 11 cannot parse the default port values in the cell models.
+step iverilog iverilog.log iverilog -g2005 -DNO_ICE40_DEFAULT_ASSIGNMENTS -o sim \
+  "$here/rom_netlist_tb.v" netlist.v "$cells"
+step simulation vvp.log vvp -n sim
+status=0
+if grep -q '^all 2048 addresses match$' vvp.log; then
+  echo "simulation: all 2048 addresses match"
+else
+  grep '^address' vvp.log | head -n 10 | sed 's/^/simulation: /'
+  grep 'addresses wrong' vvp.log | sed 's/^/simulation: /' || echo "simulation did not finish"
+  status=1
+fi
+
+# The reference: one case branch per nonzero word. The proof reads only the
+# LUT's model; the whole cell library holds processes that sat cannot take.
+awk 'BEGIN { print "module expected_rom(input [10:0] Addr, output reg [11:0] Data);"
+             print "  always @*"
+             print "    case (Addr)" }
+     $1 != "000" { printf "      %d: Data = 12'"'"'h%s;\n", NR - 1, $1 }
+     END { print "      default: Data = 0;"
+           print "    endcase"
+           print "endmodule" }' expected.txt >expected_rom.v
+{ echo '`define ICE40_DEFAULT_ASSIGNMENT_0'; sed -n '/^module SB_LUT4 /,/^endmodule/p' "$cells"; } >sb_lut4.v
+# hierarchy before anything else: it gives each LUT its own LUT_INIT. A
+# large case would become a memory, which sat cannot take: hence -norom.
+# Without -verify, sat prints the counterexample it found.
+step proof proof.log yosys -q -l sat.log -p "
+  read_verilog netlist.v sb_lut4.v; hierarchy -check -top PICROM;
+  read_verilog expected_rom.v; proc -norom;
+  miter -equiv -flatten -make_assert expected_rom PICROM miter; hierarchy -top miter;
+  sat -prove-asserts -show-inputs miter"
+if grep -q 'SAT proof finished - no model found: SUCCESS!' sat.log; then
+  echo "proof: the netlist equals the expected ROM"
+elif grep -q 'SAT proof finished - model found: FAIL!' sat.log; then
+  address=$(awk '$1 == "\\in_Addr" { print $2 }' sat.log)
+  echo "proof: the netlist differs from the expected ROM at address $address"
+  status=1
+else
+  cat sat.log >&2
+  echo "proof did not finish"
+  status=1
+fi
+
+[ $status -eq 0 ] || exit 1
+echo "times: $(IFS=,; echo "${times[*]}" | sed 's/,/, /g')"
+echo "$luts"
