@@ -29,26 +29,8 @@ image=$1 part=$2 steps=$3 flavour=${4:-viewlogic}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 
-# Generics of pic12_core for each part (see hdl/core/pic12_core.vhd), and
-# the config word's MCLRE bit where the part has one.
-case $part in
-  p16c54)
-    generics=(PROG_WORDS=512 PORT5_PINS=15 PORT6_PINS=255 RAM_BANKS=1) ;;
-  p12c509 | p12c509a)
-    mclre=16#010
-    generics=(PROG_WORDS=1024 PORT5_PINS=0 PORT6_PINS=63 INPUT_PINS6=8
-              PULLUP_PINS6=11 ONE_TRIS=true T0CKI_PORT=6 T0CKI_BIT=2
-              OSCCAL_RESET=112 RAM_BANKS=2) ;;
-  p16f505)
-    mclre=16#020
-    generics=(PROG_WORDS=1024 PORT5_PINS=0 PORT6_PINS=63 PORT7_PINS=63
-              INPUT_PINS6=8 PULLUP_PINS6=27 T0CKI_PORT=7 T0CKI_BIT=5
-              OSCCAL_RESET=112 RAM_BANKS=4) ;;
-  p16c57)
-    generics=(PROG_WORDS=2048 PORT5_PINS=15 PORT6_PINS=255 PORT7_PINS=255
-              RAM_BANKS=4) ;;
-  *) fail "unknown part '$part': use p16c54, p12c509, p16f505 or p16c57" ;;
-esac
+source "$here/parts.sh"
+part_generics "$part"
 [[ $steps =~ ^[0-9]{1,9}$ ]] && [ "$steps" -gt 0 ] ||
   fail "N must be a whole number from 1 to 999999999, not '$steps'"
 case $flavour in

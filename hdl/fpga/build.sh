@@ -19,7 +19,7 @@ root=$(dirname "$hdl")
 
 [ $# -eq 3 ] || { echo "usage: $0 IMAGE PART OUTDIR" >&2; exit 2; }
 image=$1 part=$2 out=$3
-source "$here/parts.sh"
+source "$hdl/parts.sh"
 part_generics "$part"
 [ -f "$image" ] || { echo "no image $image" >&2; exit 2; }
 for tool in ghdl yosys nextpnr-ice40 icepack; do

@@ -17,7 +17,7 @@ root=$(dirname "$hdl")
 
 [ $# -eq 3 ] || { echo "usage: $0 IMAGE PART CYCLES" >&2; exit 2; }
 image=$1 part=$2 cycles=$3
-source "$here/parts.sh"
+source "$hdl/parts.sh"
 part_generics "$part"
 [[ $cycles =~ ^[1-9][0-9]*$ ]] || { echo "CYCLES must be a positive number, not '$cycles'" >&2; exit 2; }
 [ -f "$image" ] || { echo "no image $image" >&2; exit 2; }
