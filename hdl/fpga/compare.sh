@@ -54,7 +54,8 @@ if cmp -s "$work/rtl/ports.txt" "$work/netlist/ports.txt"; then
   exit 0
 fi
 echo "columns: cycle, latches of ports 5, 6, 7, TRIS of ports 5, 6, 7, pull-ups of port 6"
-paste -d '\n' "$work/rtl/ports.txt" "$work/netlist/ports.txt" | awk '
-  NR % 2 { rtl = $0; next }
-  $0 != rtl { print "first difference:"; print "  RTL:     " rtl; print "  netlist: " $0; exit }'
+awk '
+  NR == FNR { rtl[FNR] = $0; next }
+  $0 != rtl[FNR] { print "first difference:"; print "  RTL:     " rtl[FNR]; print "  netlist: " $0; exit }
+' "$work/rtl/ports.txt" "$work/netlist/ports.txt"
 exit 1
