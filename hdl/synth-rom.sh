@@ -25,11 +25,8 @@ case $flavour in
 esac
 [ -f "$1" ] || { echo "no image $1" >&2; exit 2; }
 image=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-morvelin=${MORVELIN:-$root/build/morvelin}
-case $morvelin in
-  /*) ;;
-  */*) morvelin=$PWD/$morvelin ;;
-esac
+source "$here/flow.sh"
+find_converter
 
 for tool in ghdl yosys iverilog vvp python3; do
   command -v "$tool" >/dev/null || {
@@ -44,21 +41,6 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-# Runs a step with its output in LOG, shown only when the step fails, and
-# adds its time to the summary.
-times=()
-step() {  # name, log, command...
-  local name=$1 log=$2 start
-  shift 2
-  start=$(date +%s.%N)
-  if ! "$@" >"$log" 2>&1; then
-    cat "$log" >&2
-    echo "$name failed" >&2
-    exit 1
-  fi
-  times+=("$(awk -v start="$start" -v end="$(date +%s.%N)" -v name="$name" \
-    'BEGIN { printf "%s %.1f s", name, end - start }')")
-}
 # Chained with &&: errexit does not act inside a function that step tests.
 synthesize() {
   ghdl -a --std=08 --work=synth "$root/tests/vhdl/stdsynth.vhd" "$root/tests/vhdl/pack1164.vhd" &&
@@ -127,5 +109,5 @@ else
 fi
 
 [ $status -eq 0 ] || exit 1
-echo "times: $(IFS=,; echo "${times[*]}" | sed 's/,/, /g')"
+print_times
 echo "$luts"

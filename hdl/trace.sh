@@ -45,13 +45,8 @@ esac
 command -v ghdl >/dev/null ||
   fail "ghdl is missing: install the Debian package ghdl"
 
-morvelin=${MORVELIN:-$root/build/morvelin}
-# A converter named by a relative path is found from the caller's folder.
-if [[ $morvelin == */* && $morvelin != /* ]]; then
-  morvelin=$PWD/$morvelin
-fi
-command -v "$morvelin" >/dev/null ||
-  fail "no converter '$morvelin': build it, or name it in MORVELIN"
+source "$here/flow.sh"
+find_converter
 image=$(cd "$(dirname "$image")" && pwd)/$(basename "$image")
 
 # The config word, at word 0xFFF (bytes 0x1FFE and 0x1FFF) when the image

@@ -20,6 +20,7 @@ root=$(dirname "$hdl")
 [ $# -eq 3 ] || { echo "usage: $0 IMAGE PART OUTDIR" >&2; exit 2; }
 image=$1 part=$2 out=$3
 source "$hdl/parts.sh"
+source "$hdl/flow.sh"
 part_generics "$part"
 [ -f "$image" ] || { echo "no image $image" >&2; exit 2; }
 for tool in ghdl yosys nextpnr-ice40 icepack; do
@@ -29,24 +30,10 @@ for tool in ghdl yosys nextpnr-ice40 icepack; do
   }
 done
 image=$(cd "$(dirname "$image")" && pwd)/$(basename "$image")
-morvelin=${MORVELIN:-$root/build/morvelin}
-[[ $morvelin == */* && $morvelin != /* ]] && morvelin=$PWD/$morvelin
+find_converter
 mkdir -p "$out"
 cd "$out"
 
-# Runs a step with its output in LOG, shown only when the step fails.
-step() {  # name, log, command...
-  local name=$1 log=$2 start
-  shift 2
-  start=$(date +%s.%N)
-  if ! "$@" >"$log" 2>&1; then
-    cat "$log" >&2
-    echo "$name failed" >&2
-    exit 1
-  fi
-  awk -v start="$start" -v end="$(date +%s.%N)" -v name="$name" \
-    'BEGIN { printf "%s: %.1f s\n", name, end - start }'
-}
 # Chained with &&: errexit does not act inside a function that step tests.
 synthesize() {
   rm -f ./*.cf &&
@@ -72,6 +59,7 @@ step yosys yosys.log yosys -q -l synth.log -p "
 step nextpnr-ice40 nextpnr.log nextpnr-ice40 --hx8k --package ct256 \
   --pcf "$here/hx8k.pcf" --freq 12 --json system.json --asc system.asc
 step icepack icepack.log icepack system.asc system.bin
+print_times
 
 awk '$1 ~ /^SB_/ { printf "%s %s\n", $1, $2 }' stat.txt
 grep -E '(ICESTORM_LC|ICESTORM_RAM|SB_IO):' nextpnr.log | sed 's/^Info:[[:space:]]*//'

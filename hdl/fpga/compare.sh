@@ -25,7 +25,6 @@ command -v iverilog >/dev/null || { echo "iverilog is missing: install the Debia
 cells=$(dirname "$(command -v yosys)")/../share/yosys/ice40/cells_sim.v
 [ -f "$cells" ] || { echo "yosys's iCE40 cell models are missing: $cells" >&2; exit 1; }
 image=$(cd "$(dirname "$image")" && pwd)/$(basename "$image")
-[[ ${MORVELIN:-} == */* && $MORVELIN != /* ]] && export MORVELIN=$PWD/$MORVELIN
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
