@@ -25,16 +25,15 @@
 # image whose empty program words are filled with 0x000 (config and ID words
 # are kept as they are).
 set -euo pipefail
+script=gpsim-trace.sh
+# shellcheck source=lib/flow.sh
+source "$(dirname "$0")/lib/flow.sh"
 
-fail() { echo "gpsim-trace.sh: $*" >&2; exit 1; }
-
-[ $# -eq 3 ] || fail "usage: gpsim-trace.sh IMAGE PART N"
-image=$1 part=$2 count=$3
-[ -f "$image" ] || fail "no such image: $image"
-[[ $count =~ ^[1-9][0-9]*$ ]] || fail "N must be a positive number: $count"
-for tool in gpsim srec_cat; do
-  command -v $tool >/dev/null || fail "$tool is missing (Debian packages gpsim, srecord)"
-done
+[ $# -eq 3 ] || usage_error "usage: hdl/gpsim-trace.sh IMAGE PART N"
+part=$2 count=$3
+[[ $count =~ ^[1-9][0-9]*$ ]] || usage_error "N must be a positive number: $count"
+find_image "$1"
+need gpsim srec_cat python3
 
 # Per part: gpsim's name, program words, the pins, how the TRIS of
 # registers 5, 6 and 7 is read (a gpsim symbol; "track:<reset value>" to
@@ -56,7 +55,7 @@ case $part in
     pins="portb0 portb1 portb2 portb3 portb4 portb5 portc0 portc1 portc2 portc3 portc4 portc5"
     tris="- trisb trisc"
     ram="08-1f 30-3f 50-5f 70-7f" ;;
-  *) fail "unknown part: $part (p16c54, p12c509, p12c509a, p16f505)" ;;
+  *) usage_error "unknown part: $part (p16c54, p12c509, p12c509a, p16f505)" ;;
 esac
 
 work=$(mktemp -d)
@@ -114,5 +113,6 @@ timeout $((20 + count / 1000)) gpsim -i -S disable -I "$work/run.stc" 2>&1 |
   head -c $((4000 * count + 100000)) >"$work/gpsim.out" ||
   fail "gpsim failed; the end of its output:"$'\n'"$(tail -n 5 "$work/gpsim.out" | cut -c 1-200)"
 
-awk -v count="$count" -v tris="$tris" -v ram="$ram" -f "$(dirname "$0")/gpsim-trace.awk" \
-  "$work/filled.hex" "$work/gpsim.out"
+rom_words "$image" "$words" >"$work/words.txt"
+awk -v count="$count" -v tris="$tris" -v ram="$ram" -f "$hdl/sim/gpsim-trace.awk" \
+  "$work/words.txt" "$work/gpsim.out"

@@ -8,19 +8,19 @@
 # of the columns that differ, and fails; a trace that ends early fails too.
 # MORVELIN names the converter, as for hdl/trace.sh.
 set -euo pipefail
+script=lockstep.sh
+# shellcheck source=lib/flow.sh
+source "$(dirname "$0")/lib/flow.sh"
 
-fail() { echo "lockstep.sh: $*" >&2; exit 1; }
-
-[ $# -eq 3 ] || [ $# -eq 4 ] || fail "usage: lockstep.sh IMAGE PART N [viewlogic|stdlogic]"
+[ $# -eq 3 ] || [ $# -eq 4 ] || usage_error "usage: hdl/lockstep.sh IMAGE PART N [viewlogic|stdlogic]"
 image=$1 part=$2 count=$3 flavour=${4:-viewlogic}
-here=$(cd "$(dirname "$0")" && pwd)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$here/trace.sh" "$image" "$part" "$count" "$flavour" >"$work/core.csv" ||
+"$hdl/trace.sh" "$image" "$part" "$count" "$flavour" >"$work/core.csv" ||
   fail "hdl/trace.sh failed"
-"$here/gpsim-trace.sh" "$image" "$part" "$count" >"$work/gpsim.csv" ||
+"$hdl/gpsim-trace.sh" "$image" "$part" "$count" >"$work/gpsim.csv" ||
   fail "hdl/gpsim-trace.sh failed"
 [ -s "$work/core.csv" ] || fail "hdl/trace.sh printed nothing"
 

@@ -2,7 +2,8 @@
 # Synthesizes the ROM that morvelin makes from a HEX image into iCE40 cells
 # and checks the netlist at every address, twice: simulated with Icarus
 # Verilog, and proved equal, with yosys's SAT solver, to a ROM written from
-# the words read out of the image by hdl/rom_words.py, apart from morvelin.
+# the words read out of the image by hdl/rom/rom_words.py, apart from
+# morvelin.
 # Prints the number of SB_LUT4 cells as its last line.
 #
 #   hdl/synth-rom.sh IMAGE [viewlogic|stdlogic]
@@ -12,30 +13,16 @@
 # build/morvelin in the repository. Needs the Debian packages ghdl, yosys,
 # iverilog and python3.
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(dirname "$here")
+script=synth-rom.sh
+# shellcheck source=lib/flow.sh
+source "$(dirname "$0")/lib/flow.sh"
 
-usage() { echo "usage: $0 IMAGE [viewlogic|stdlogic]" >&2; exit 2; }
-[ $# -ge 1 ] && [ $# -le 2 ] || usage
-flavour=${2:-viewlogic}
-case $flavour in
-  viewlogic) option=() ;;
-  stdlogic) option=(-stdlogic) ;;
-  *) usage ;;
-esac
-[ -f "$1" ] || { echo "no image $1" >&2; exit 2; }
-image=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-source "$here/flow.sh"
+[ $# -ge 1 ] && [ $# -le 2 ] || usage_error "usage: hdl/synth-rom.sh IMAGE [viewlogic|stdlogic]"
+flavour_option "${2:-viewlogic}"
+find_image "$1"
 find_converter
-
-for tool in ghdl yosys iverilog vvp python3; do
-  command -v "$tool" >/dev/null || {
-    echo "$tool is missing: install the Debian packages ghdl yosys iverilog python3" >&2
-    exit 1
-  }
-done
-cells=$(dirname "$(command -v yosys)")/../share/yosys/ice40/cells_sim.v
-[ -f "$cells" ] || { echo "yosys's iCE40 cell models are missing: $cells" >&2; exit 1; }
+need ghdl yosys iverilog vvp python3
+find_cells
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -43,18 +30,13 @@ cd "$work"
 
 # Chained with &&: errexit does not act inside a function that step tests.
 synthesize() {
-  ghdl -a --std=08 --work=synth "$root/tests/vhdl/stdsynth.vhd" "$root/tests/vhdl/pack1164.vhd" &&
-    ghdl -a --std=08 rom.VHD &&
+  analyse_synth --std=08 &&
+    ghdl -a --std=08 rom.HEX.VHD &&
     ghdl --synth --std=08 --out=verilog PICROM >picrom.v
 }
 
-cp "$image" rom.HEX
-"$morvelin" rom "${option[@]}" >convert.log 2>&1 || {
-  cat convert.log >&2
-  echo "$morvelin could not convert $1 (copied as rom.HEX)" >&2
-  exit 1
-}
-python3 "$here/rom_words.py" "$image" >expected.txt
+convert "$image" rom.HEX "${option[@]}"
+rom_words "$image" >expected.txt
 
 step ghdl ghdl.log synthesize
 
@@ -67,7 +49,7 @@ luts=$(awk '$1 == "SB_LUT4" { n = $2 } END { print n + 0 }' stat.txt)
 
 # Icarus Verilog 11 cannot parse the default port values in the cell models.
 step iverilog iverilog.log iverilog -g2005 -DNO_ICE40_DEFAULT_ASSIGNMENTS -o sim \
-  "$here/rom_netlist_tb.v" netlist.v "$cells"
+  "$hdl/rom/rom_netlist_tb.v" netlist.v "$cells"
 step simulation vvp.log vvp -n sim
 status=0
 if grep -q '^all 2048 addresses match$' vvp.log; then

@@ -13,23 +13,17 @@
 # converter, by default build/morvelin in the repository. Needs the Debian
 # packages ghdl, yosys, nextpnr-ice40 and fpga-icestorm.
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-hdl=$(dirname "$here")
-root=$(dirname "$hdl")
+script=build.sh
+# shellcheck source=../lib/flow.sh
+source "$(dirname "$0")/../lib/flow.sh"
+# shellcheck source=../lib/parts.sh
+source "$hdl/lib/parts.sh"
 
-[ $# -eq 3 ] || { echo "usage: $0 IMAGE PART OUTDIR" >&2; exit 2; }
-image=$1 part=$2 out=$3
-source "$hdl/parts.sh"
-source "$hdl/flow.sh"
-part_generics "$part"
-[ -f "$image" ] || { echo "no image $image" >&2; exit 2; }
-for tool in ghdl yosys nextpnr-ice40 icepack; do
-  command -v "$tool" >/dev/null || {
-    echo "$tool is missing: install the Debian packages ghdl yosys nextpnr-ice40 fpga-icestorm" >&2
-    exit 1
-  }
-done
-image=$(cd "$(dirname "$image")" && pwd)/$(basename "$image")
+[ $# -eq 3 ] || usage_error "usage: hdl/fpga/build.sh IMAGE PART OUTDIR"
+out=$3
+part_generics "$2"
+find_image "$1"
+need ghdl yosys nextpnr-ice40 icepack
 find_converter
 mkdir -p "$out"
 cd "$out"
@@ -37,17 +31,12 @@ cd "$out"
 # Chained with &&: errexit does not act inside a function that step tests.
 synthesize() {
   rm -f ./*.cf &&
-    ghdl -a --std=08 --work=synth "$root/tests/vhdl/stdsynth.vhd" "$root/tests/vhdl/pack1164.vhd" &&
-    ghdl -a --std=08 prog.VHD "$hdl/core/pic12_core.vhd" "$here/pic12_system.vhd" &&
+    analyse_synth --std=08 &&
+    ghdl -a --std=08 prog.HEX.VHD "${core_files[@]}" "$hdl/fpga/pic12_system.vhd" &&
     ghdl --synth --std=08 "${generics[@]/#/-g}" --out=verilog pic12_system >system.v
 }
 
-cp "$image" prog.HEX
-"$morvelin" prog -stdlogic >morvelin.log 2>&1 || {
-  cat morvelin.log >&2
-  echo "$morvelin could not convert $1 (copied as prog.HEX)" >&2
-  exit 1
-}
+convert "$image" prog.HEX -stdlogic
 step "ghdl --synth" ghdl.log synthesize
 # GHDL's Verilog must not need a latch: the core has none, and one here
 # means a mux lost its default branch on the way.
@@ -57,7 +46,7 @@ step yosys yosys.log yosys -q -l synth.log -p "
   rename -hide w:*; synth_ice40 -top pic12_system -json system.json;
   tee -q -o stat.txt stat; write_verilog -noattr netlist.v"
 step nextpnr-ice40 nextpnr.log nextpnr-ice40 --hx8k --package ct256 \
-  --pcf "$here/hx8k.pcf" --freq 12 --json system.json --asc system.asc
+  --pcf "$hdl/fpga/hx8k.pcf" --freq 12 --json system.json --asc system.asc
 step icepack icepack.log icepack system.asc system.bin
 print_times
 

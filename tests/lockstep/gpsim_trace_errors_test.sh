@@ -18,7 +18,7 @@ while IFS='|' read -r image part count message; do
     status=1
   fi
 done <<EOF_CASES
-$work/missing.hex|p16c54|10|no such image
+$work/missing.hex|p16c54|10|no image file
 $root/examples/counter.HEX|p16c57|10|unknown part
 $root/examples/counter.HEX|p16c54|0|N must be
 $root/examples/counter.HEX|p16c54|12x|N must be

@@ -10,7 +10,7 @@ morvelin=$1 image=$2 part=$3 count=$4 address=$5 flavour=$6
 report=$(mktemp)
 trap 'rm -f "$report"' EXIT
 
-if REAL_MORVELIN=$morvelin WRONG_WORD=$address MORVELIN=$here/wrong_rom.sh \
+if REAL_MORVELIN=$morvelin FLIP_WORD=$address MORVELIN=$here/../flip_bit.sh \
     "$here/../../hdl/lockstep.sh" "$image" "$part" "$count" "$flavour" 2>"$report"; then
   echo "lockstep.sh passed with a wrong ROM word at $address" >&2
   exit 1

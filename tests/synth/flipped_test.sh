@@ -9,7 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 
-if REAL_MORVELIN=$1 MORVELIN=$here/flip_bit.sh \
+if REAL_MORVELIN=$1 FLIP_WORD=5 MORVELIN=$here/../flip_bit.sh \
     bash "$here/../../hdl/synth-rom.sh" "$2" >"$log" 2>&1; then
   cat "$log"
   echo "synth-rom.sh passed a ROM with a flipped bit" >&2

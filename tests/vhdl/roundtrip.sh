@@ -10,13 +10,10 @@
 set -euo pipefail
 morvelin=$1 hex=$2 flavour=$3 later=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
-
-for tool in ghdl srec_cat; do
-  command -v "$tool" >/dev/null || {
-    echo "$tool is missing: install the Debian packages ghdl and srecord" >&2
-    exit 1
-  }
-done
+script=roundtrip.sh
+# shellcheck source=../../hdl/lib/flow.sh
+source "$here/../../hdl/lib/flow.sh"
+need ghdl srec_cat
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -37,7 +34,7 @@ srec_cat "$hex" -intel -crop 0 0x1000 -fill 0 0 0x1000 -o "$work/rom.bin" -binar
 od -An -v -tu2 --endian=little -w2 "$work/rom.bin" > "$work/expected.txt"
 
 cd "$work"
-ghdl -a --std=08 --work=synth "$here/stdsynth.vhd" "$here/pack1164.vhd"
+analyse_synth --std=08
 ghdl -a --std=08 rom.VHD "$here/ports_$flavour.vhd" "$here/rom_tb.vhd"
 ghdl --elab-run --std=08 rom_tb 2>&1 | tee run.log
 grep -q 'all 2048 addresses match' run.log

@@ -1,8 +1,10 @@
+# shellcheck shell=bash
 # The generics of pic12_core (hdl/core/pic12_core.vhd) for each part, in one
-# place for trace.sh, fpga/build.sh and fpga/compare.sh. part_generics PART
+# place for trace.sh, fpga/build.sh and fpga/compare.sh; sourced after
+# flow.sh. part_generics PART
 # sets the array generics (NAME=VALUE words) and mclre, the config word's
 # MCLRE bit where the part has one (empty otherwise). An unknown part ends
-# the script.
+# the script with status 2.
 part_generics() {
   mclre=
   case $1 in
@@ -22,7 +24,6 @@ part_generics() {
       generics=(PROG_WORDS=2048 PORT5_PINS=15 PORT6_PINS=255 PORT7_PINS=255
                 RAM_BANKS=4) ;;
     *)
-      echo "unknown part '$1': use p16c54, p12c509, p16f505 or p16c57" >&2
-      exit 2 ;;
+      usage_error "unknown part '$1': use p16c54, p12c509, p16f505 or p16c57" ;;
   esac
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Prints the 2048 words a ROM made from an Intel HEX image must hold, one
-a line as three hex digits, address 0 first.
+"""Prints the words a ROM made from an Intel HEX image must hold, one a
+line as three hex digits, address 0 first: WORDS of them, 2048 by default
+(4096 reaches the config word at 0xFFF).
 
-    rom_words.py IMAGE
+    rom_words.py IMAGE [WORDS]
 
 Read apart from the converter, by the record rules it documents: every CR
 is dropped and a Ctrl-Z ends the input; a line shorter than ten bytes, its
@@ -18,7 +19,7 @@ ends the converter's."""
 import re
 import sys
 
-WORDS = 2048
+ROM_WORDS = 2048
 MAX_BYTE_ADDRESS = 20000
 MIN_RECORD_LENGTH = 10
 HEX_DIGITS = re.compile(rb"[0-9A-Fa-f]*")
@@ -71,11 +72,12 @@ def read_words(path):
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: rom_words.py IMAGE")
+    if len(sys.argv) not in (2, 3):
+        sys.exit("usage: rom_words.py IMAGE [WORDS]")
+    count = int(sys.argv[2]) if len(sys.argv) == 3 else ROM_WORDS
     words = read_words(sys.argv[1])
-    for address in range(WORDS):
-        print("%03x" % words.get(address, 0))
+    sys.stdout.write("".join("%03x\n" % words.get(address, 0)
+                             for address in range(count)))
 
 
 main()

@@ -1,5 +1,5 @@
 # Turns gpsim's output for hdl/gpsim-trace.sh into the trace CSV.
-# Files: the filled Intel HEX image (the program words), then gpsim's output.
+# Files: the program's words (hdl/rom/rom_words.py), then gpsim's output.
 # Variables: count (instructions wanted), tris (per register 5, 6, 7: a
 # gpsim symbol, "track:<reset value>" or "-") and ram (address ranges like
 # "07-1f 30-3f").
@@ -39,19 +39,8 @@ BEGIN {
   print "n,cycle,pc,opcode,w,tmr0,status,fsr,r5,r6,r7,option,tris5,tris6,tris7,ram"
 }
 
-# The image, INHX8M or INHX32: program words, low byte first.
-FNR == NR {
-  sub(/\r$/, "")
-  if (substr($0, 1, 1) != ":") next
-  len = hex(substr($0, 2, 2)); addr = hex(substr($0, 4, 4)); type = hex(substr($0, 8, 2))
-  if (type == 4) base = hex(substr($0, 10, 4)) * 65536
-  if (type != 0) next
-  for (i = 0; i + 1 < len; i += 2) {
-    b = base + addr + i
-    rom[b / 2] = hex(substr($0, 10 + 2 * i, 2)) + 256 * hex(substr($0, 12 + 2 * i, 2))
-  }
-  next
-}
+# The program words, one a line as hex digits, address 0 first.
+FNR == NR { rom[FNR - 1] = hex($1); next }
 
 /\*\*\*ERROR/ { print "gpsim-trace.sh: gpsim: " $0 > "/dev/stderr"; failed = 1; exit 1 }
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Usage: hdl/coverage.sh IMAGE PART N [IMAGE PART N ...]
+# Usage: hdl/sim/coverage.sh IMAGE PART N [IMAGE PART N ...]
 #
 # Runs each program in gpsim (hdl/gpsim-trace.sh) for N instructions and
 # prints which of the 33 instructions it executed and which outcomes it
@@ -9,11 +9,12 @@
 # program (the number of times), then a mark for the programs together.
 # Fails when the programs together miss any of it.
 set -euo pipefail
+script=coverage.sh
+# shellcheck source=../lib/flow.sh
+source "$(dirname "$0")/../lib/flow.sh"
 
-fail() { echo "coverage.sh: $*" >&2; exit 1; }
-
-[ $# -gt 0 ] && [ $(($# % 3)) -eq 0 ] || fail "usage: coverage.sh IMAGE PART N [IMAGE PART N ...]"
-here=$(cd "$(dirname "$0")" && pwd)
+[ $# -gt 0 ] && [ $(($# % 3)) -eq 0 ] ||
+  usage_error "usage: hdl/sim/coverage.sh IMAGE PART N [IMAGE PART N ...]"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -21,10 +22,10 @@ traces=()
 while [ $# -gt 0 ]; do
   name=$(basename "$1")
   name=${name%.*}
-  "$here/gpsim-trace.sh" "$1" "$2" "$3" >"$work/${#traces[@]}.csv" ||
+  "$hdl/gpsim-trace.sh" "$1" "$2" "$3" >"$work/${#traces[@]}.csv" ||
     fail "gpsim-trace.sh failed on $1"
   traces+=("$name=$work/${#traces[@]}.csv")
   shift 3
 done
 
-awk -v traces="${traces[*]}" -f "$here/coverage.awk"
+awk -v traces="${traces[*]}" -f "$hdl/sim/coverage.awk"
