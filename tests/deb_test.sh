@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # `cpack -G DEB` makes morvelin_VERSION_amd64.deb from the build; the
 # command extracted from it converts a program, its man page names the
-# version, it declares no dependency (the binary is static), and lintian
+# version, it carries the MIT licence, it declares no dependency (the binary is static), and lintian
 # finds no error in it.
 # Usage: deb_test.sh BUILD_DIR VERSION TEST_DATA_DIR
 set -euo pipefail
@@ -26,6 +26,8 @@ cmp -s "$work/prog.VHD" "$data/two_words_stdlogic.VHD" ||
 zcat "$work/root/usr/share/man/man1/morvelin.1.gz" | grep -q "^\.TH .* \"morvelin $version\" " ||
   fail "the packaged man page does not name version $version"
 [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "the package has no description"
+grep -q '^License: Expat$' "$work/root/usr/share/doc/morvelin/copyright" ||
+  fail "the packaged copyright file names no MIT (Expat) licence"
 depends=$(dpkg-deb -f "$deb" Depends)
 [ -z "$depends" ] || fail "a static binary needs no packages, yet it depends on: $depends"
 
