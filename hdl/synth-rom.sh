@@ -17,7 +17,9 @@ script=synth-rom.sh
 # shellcheck source=lib/flow.sh
 source "$(dirname "$0")/lib/flow.sh"
 
-[ $# -ge 1 ] && [ $# -le 2 ] || usage_error "usage: hdl/synth-rom.sh IMAGE [viewlogic|stdlogic]"
+if [ $# -lt 1 ] || [ $# -gt 2 ]; then
+  usage_error "usage: hdl/synth-rom.sh IMAGE [viewlogic|stdlogic]"
+fi
 flavour_option "${2:-viewlogic}"
 find_image "$1"
 find_converter

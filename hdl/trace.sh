@@ -20,11 +20,14 @@ source "$(dirname "$0")/lib/flow.sh"
 # shellcheck source=lib/parts.sh
 source "$hdl/lib/parts.sh"
 
-[ $# -ge 3 ] && [ $# -le 4 ] || usage_error "usage: hdl/trace.sh IMAGE PART N [viewlogic|stdlogic]"
+if [ $# -lt 3 ] || [ $# -gt 4 ]; then
+  usage_error "usage: hdl/trace.sh IMAGE PART N [viewlogic|stdlogic]"
+fi
 steps=$3 flavour=${4:-viewlogic}
 part_generics "$2"
-[[ $steps =~ ^[0-9]{1,9}$ ]] && [ "$steps" -gt 0 ] ||
+if ! [[ $steps =~ ^[0-9]{1,9}$ ]] || [ "$steps" -eq 0 ]; then
   usage_error "N must be a whole number from 1 to 999999999, not '$steps'"
+fi
 flavour_option "$flavour"
 case $flavour in
   viewlogic) rom=("$hdl/core/picrom_vlbit.vhd" "$hdl/sim/trace_viewlogic.vhd") ;;

@@ -6,9 +6,10 @@ cd "$(dirname "$0")/.."
 # The simulator, the assembler, the HEX reader and the man page formatter
 # are what the round-trip, example and man page tests run, and gpsim is
 # what the lockstep tests compare the core with; clang builds the sanitizer
-# run and the fuzzer, and clang-tidy and cppcheck check src/.
+# run and the fuzzer, clang-tidy and cppcheck check src/, and shellcheck
+# the shell scripts.
 packages=(cmake g++ libgtest-dev ghdl gputils srecord groff-base gpsim
-  clang-14 libclang-rt-14-dev clang-tidy-14 cppcheck)
+  clang-14 libclang-rt-14-dev clang-tidy-14 cppcheck shellcheck)
 # The Windows build, GoogleTest's sources to build for it, and wine to run
 # both; CPack's dependency scan and lintian for the Debian package.
 packages+=(g++-mingw-w64-x86-64-posix googletest wine wine64 dpkg-dev lintian)
@@ -47,6 +48,8 @@ bash tests/windows/run.sh build/morvelin "${werror[@]}"
 clang-tidy-14 -p build --quiet src/*.cpp
 cppcheck --enable=warning,performance,portability --error-exitcode=1 \
   --std=c++17 --quiet src/
+# Every shell script the project keeps, with the checks in .shellcheckrc.
+git ls-files -z '*.sh' .ci/run | xargs -0 shellcheck -f gcc
 
 # The same tests again with AddressSanitizer and UndefinedBehaviorSanitizer.
 # A finding aborts the process it happens in, the command under test

@@ -1,4 +1,5 @@
 # shellcheck shell=bash
+# shellcheck disable=SC2034,SC2154  # sets what the sourcing script uses, and reads its script
 # What the HDL scripts share: where things are, how a script reports a
 # problem, the tools it needs, the converter, the synth library, the core's
 # sources, the words an image holds, and timed steps. Sourced after the

@@ -1,4 +1,5 @@
 # shellcheck shell=bash
+# shellcheck disable=SC2034  # generics and mclre are for the sourcing script
 # The generics of pic12_core (hdl/core/pic12_core.vhd) for each part, in one
 # place for trace.sh, fpga/build.sh and fpga/compare.sh; sourced after
 # flow.sh. part_generics PART

@@ -13,8 +13,9 @@ script=coverage.sh
 # shellcheck source=../lib/flow.sh
 source "$(dirname "$0")/../lib/flow.sh"
 
-[ $# -gt 0 ] && [ $(($# % 3)) -eq 0 ] ||
+if [ $# -eq 0 ] || [ $(($# % 3)) -ne 0 ]; then
   usage_error "usage: hdl/sim/coverage.sh IMAGE PART N [IMAGE PART N ...]"
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

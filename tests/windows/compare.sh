@@ -55,6 +55,7 @@ cases=0
 check() {
   local name=$1 linux_args=$2 windows_args=${3:-$2} message=${4:-}
   local dir=$work/$name win_dir
+  # shellcheck disable=SC1003  # tr's own escape: '\\' is one backslash
   win_dir="Z:$(printf '%s' "$dir" | tr / '\\')"
   local -a largs wargs
   read -r -a largs <<<"${linux_args//@DIR@/$dir}"
