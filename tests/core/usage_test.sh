@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Every HDL script ends with status 2 and its usage on standard error when
+# its command line is wrong, and with status 1 when what it was given
+# cannot be used (here: an image that does not exist).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+missing=$root/no-such-image.HEX
+
+# script | arguments | status | what standard error must contain
+cases=(
+  "hdl/trace.sh||2|usage: hdl/trace.sh IMAGE PART N"
+  "hdl/trace.sh|$missing p16c54|2|usage: hdl/trace.sh IMAGE PART N"
+  "hdl/trace.sh|$missing p16c54 5|1|no image file"
+  "hdl/gpsim-trace.sh||2|usage: hdl/gpsim-trace.sh IMAGE PART N"
+  "hdl/gpsim-trace.sh|$missing p16c54 5|1|no image file"
+  "hdl/lockstep.sh||2|usage: hdl/lockstep.sh IMAGE PART N"
+  "hdl/synth-rom.sh||2|usage: hdl/synth-rom.sh IMAGE"
+  "hdl/synth-rom.sh|$missing verilog|2|unknown ROM flavour 'verilog'"
+  "hdl/synth-rom.sh|$missing|1|no image file"
+  "hdl/fpga/build.sh||2|usage: hdl/fpga/build.sh IMAGE PART OUTDIR"
+  "hdl/fpga/build.sh|$missing p16c84 out|2|unknown part 'p16c84'"
+  "hdl/fpga/compare.sh||2|usage: hdl/fpga/compare.sh IMAGE PART CYCLES"
+  "hdl/fpga/compare.sh|$missing p16c54 0|2|CYCLES must be a positive number"
+  "hdl/sim/coverage.sh|$missing p16c54|2|usage: hdl/sim/coverage.sh"
+)
+err=$(mktemp)
+trap 'rm -f "$err"' EXIT
+status=0
+for case in "${cases[@]}"; do
+  IFS='|' read -r command words want message <<<"$case"
+  read -ra args <<<"$words"
+  got=0
+  "$root/$command" "${args[@]}" >/dev/null 2>"$err" || got=$?
+  if [ "$got" != "$want" ] || ! grep -qF -- "$message" "$err"; then
+    echo "FAIL: $command $words: status $got (want $want), said: $(cat "$err")"
+    status=1
+  fi
+done
+exit $status
