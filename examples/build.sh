@@ -25,3 +25,6 @@ assemble alu alu.asm -a inhx8m
 assemble banks banks.asm -a inhx8m
 assemble pages pages.asm -a inhx8m
 assemble gpio gpio.asm -a inhx8m
+assemble paging paging.asm -a inhx8m
+assemble timer timer.asm -a inhx8m
+assemble pullups pullups.asm -a inhx8m
