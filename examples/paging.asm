@@ -3,7 +3,8 @@
 ; from the upper half of the page (PCL's ninth bit is 0 then), PA0 and PA1
 ; set on a part without the pages they would select (the PC wraps into the
 ; 512 words), and INDF read and written with FSR pointing at INDF (reads
-; 0, sets Z, takes no write). Each step shows on port B.
+; 0, sets Z, takes no write). Each step shows on port B; port A's four
+; pins are outputs that read their latch.
         processor 16C54
         #include <p16c54.inc>
         __config  _RC_OSC & _WDT_OFF & _CP_OFF
@@ -17,7 +18,12 @@ KEEP    equ     10
         org     0
 start:
         clrw
+        tris    PORTA
         tris    PORTB
+        movlw   0x0f
+        movwf   PORTA
+        movf    PORTA, W
+        movwf   PORTB
         clrf    STEP
         goto    high_half                   ; bit 8 set: 0x1xx
 returned:

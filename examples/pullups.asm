@@ -3,7 +3,9 @@
 ; so, until a TRIS after T0CS is cleared gives it back. Then, in a loop,
 ; RB4 (an I/O pin with the internal oscillator), RB0, RB1 and RB3 keep the
 ; level they had when they turn into inputs while the weak pull-ups are
-; on, and fall to the pins' level when the pull-ups go off.
+; on, and fall to the pins' level when the pull-ups go off. Before the
+; loop, register 0x0F written directly while FSR selects bank 3 is the one
+; register 0x0F of every bank.
         processor 16F505
         #include <p16f505.inc>
         __config  _IntRC_OSC_RB4EN & _WDT_OFF & _CP_OFF & _MCLRE_OFF
@@ -28,6 +30,15 @@ SEEN    equ     08
         clrw
         tris    PORTC           ; RC5 given back
         movf    PORTC, W
+        movwf   SEEN
+        movlw   0x60            ; bank 3
+        movwf   FSR
+        movlw   0x5c
+        movwf   0x0f            ; shared by the banks
+        movlw   0xc5
+        movwf   0x1f            ; 0x7f
+        clrf    FSR
+        movf    0x0f, W
         movwf   SEEN
 loop:
         movlw   b'10011111'     ; pull-ups on

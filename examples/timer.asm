@@ -1,7 +1,9 @@
 ; TMR0 and GPIO corners of a PIC12C509A with MCLR enabled, in a loop: GP3
 ; is the MCLR pin and reads 1; GP2 stays T0CKI's input while T0CS is 1,
 ; whatever TRIS and the latch say, and a read-only COMF GPIO, W leaves it
-; so; it is given back by a TRIS after T0CS is cleared. Then TMR0 through
+; so; after T0CS changes, GP2 follows it at a TRIS, or at a write to GPIO
+; of a value that differs from what the pins read (one bit is enough),
+; not at a write of what they read. Then TMR0 through
 ; the prescaler: an OPTION write that changes only T0SE, which starts the
 ; prescaler again, a PS change while the prescaler counts, and a TMR0
 ; write followed at once by an OPTION write that turns the pull-ups on.
@@ -33,6 +35,26 @@ start:
         movwf   SEEN
         comf    GPIO, W
         movwf   SEEN
+        movf    GPIO, W
+        movwf   GPIO            ; what the pins read: GP2 stays an input
+        movf    GPIO, W
+        movwf   SEEN
+        movlw   0xff
+        movwf   GPIO            ; a change: GP2 is an output again
+        movf    GPIO, W
+        movwf   SEEN
+        movlw   b'11100000'     ; T0CS = 1
+        option
+        movf    GPIO, W
+        movwf   GPIO            ; what the pins read: GP2 stays an output
+        movf    GPIO, W
+        movwf   SEEN
+        movlw   0xfe
+        movwf   GPIO            ; GP0 alone changes: GP2 is T0CKI's
+        movf    GPIO, W
+        movwf   SEEN
+        movlw   b'11000000'     ; T0CS = 0
+        option
         clrw
         tris    GPIO            ; GP2 given back: an output again
         movf    GPIO, W

@@ -22,7 +22,7 @@ package pic12_parts is
     pullup_pins6 : natural;   -- pins of port 6 with a weak pull-up, on
                               -- while OPTION<6> is 0
     one_tris     : boolean;   -- TRIS 5, 6 and 7 all load the TRIS of port 6
-    t0cki_port   : natural;   -- the port of the T0CKI pin (0: a pin of its
+    t0cki_port   : natural;   -- the T0CKI pin's port, 6 or 7 (0: a pin of its
     t0cki_bit    : natural;   -- own) and its bit
     osccal_reset : natural;   -- OSCCAL's reset value (register 5 without
                               -- port 5)

@@ -86,7 +86,8 @@ begin
   pins(7) <= to_01(unsigned(port7_in));
 
   t0cki <= shift_left(x"01", P.t0cki_bit) when t0cki_input else x"00";
-  inputs(5) <= t0cki when P.t0cki_port = 5 else x"00";
+  -- T0CKI is a pin of its own, or on port 6 (GP2) or 7 (RC5).
+  inputs(5) <= x"00";
   inputs(6) <= mask(P.input_pins6) or t0cki when P.t0cki_port = 6 else
                mask(P.input_pins6);
   inputs(7) <= t0cki when P.t0cki_port = 7 else x"00";
@@ -102,9 +103,7 @@ begin
                   (pins(6) and direction(6))) and pins_of(P, 6);
   pin_read(7) <= ((latch(7) and not direction(7)) or
                   (pins(7) and direction(7))) and pins_of(P, 7);
-  t0cki_port_read <= pin_read(5) when P.t0cki_port = 5 else
-                     pin_read(6) when P.t0cki_port = 6 else
-                     pin_read(7);
+  t0cki_port_read <= pin_read(6) when P.t0cki_port = 6 else pin_read(7);
 
   registers : process (clk)
     variable number : natural range 5 to 7;
