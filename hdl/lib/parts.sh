@@ -30,7 +30,8 @@ part_facts() {
 
 # The pins of the part that part_facts read, one a line: the port pins
 # (gpio0, porta0, portb0, portc0, ...), then t0cki where T0CKI is a pin
-# of its own.
+# of its own. (Every part also has an MCLR input: a pin of its own where
+# mclre is -, else GP3/RB3 while the config word's MCLRE bit is set.)
 part_pins() {
   local names mask port bit
   IFS=, read -ra names <<<"${facts[ports]}"
