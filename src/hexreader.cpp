@@ -10,7 +10,7 @@
 
 // Made before main; a program that cannot allocate that much has nothing
 // to convert with, so the exception it would throw is not caught.
-std::deque<MemoryCell> Memory;  // NOLINT(cert-err58-cpp)
+MemoryTable Memory;  // NOLINT(cert-err58-cpp)
 
 namespace {
 
@@ -63,9 +63,8 @@ bool StoreWords(std::string_view line, std::uint32_t byte_address,
   if (line.size() < kDataColumn + 4 * std::size_t{ndata_words}) return false;
   // Digits are checked once per record rather than once each, which keeps
   // this loop, the busiest in the reader, free of branches.
-  MemoryCell cells[0xFF / 2];
+  std::uint16_t words[0xFF / 2];
   unsigned any = 0;
-  auto address = static_cast<std::uint16_t>(byte_address >> 1);
   const char* digit = line.data() + kDataColumn;
   for (unsigned i = 0; i < ndata_words; ++i, digit += 4) {
     unsigned d0 = HexValue(digit[0]);
@@ -73,11 +72,10 @@ bool StoreWords(std::string_view line, std::uint32_t byte_address,
     unsigned d2 = HexValue(digit[2]);
     unsigned d3 = HexValue(digit[3]);
     any |= d0 | d1 | d2 | d3;
-    cells[i] = MemoryCell{address++, static_cast<std::uint16_t>(
-                                         d2 << 12 | d3 << 8 | d0 << 4 | d1)};
+    words[i] = static_cast<std::uint16_t>(d2 << 12 | d3 << 8 | d0 << 4 | d1);
   }
   if (any > 0xF) return false;
-  Memory.insert(Memory.end(), cells, cells + ndata_words);
+  Memory.Append(static_cast<std::uint16_t>(byte_address >> 1), words, ndata_words);
   return true;
 }
 

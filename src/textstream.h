@@ -67,9 +67,13 @@ class TextWriter {
  private:
   void Drain();
 
-  // Large blocks mean few writes, which costs the kernel least. Left
-  // uninitialised, the block takes memory only as far as it is filled.
-  static constexpr std::size_t kBlockSize = 1 << 20;
+  // Large blocks mean few writes, which costs the kernel least: each write
+  // has a cost of its own of some microseconds, 64 KiB blocks make a large
+  // file a fifth slower than 1 MiB ones. Each page of the block, though, is
+  // a page fault the first time it is filled; half a megabyte is close to
+  // the fastest and keeps those few. Left uninitialised, the block takes
+  // memory only as far as it is filled.
+  static constexpr std::size_t kBlockSize = 1 << 19;
 
   std::FILE* file_;
   std::unique_ptr<char[]> buffer_;

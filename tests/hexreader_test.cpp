@@ -39,6 +39,12 @@ std::string RecordOf(unsigned count, unsigned address) {
   return line + "FF\n";
 }
 
+Cells StoredCells() {
+  Cells cells;
+  Memory.ForEach([&cells](const MemoryCell& cell) { cells.push_back(cell); });
+  return cells;
+}
+
 Cells CellsFrom(unsigned word_address, unsigned words) {
   Cells cells;
   for (unsigned i = 0; i < words; ++i)
@@ -63,7 +69,7 @@ class HexReaderTest : public testing::TestWithParam<RecordCase> {};
 TEST_P(HexReaderTest, StoresTheWordsOfDataRecords) {
   ReadResult result = ReadText(GetParam().text);
   EXPECT_EQ(result.status, ReadStatus::kOk);
-  EXPECT_EQ(Cells(Memory.begin(), Memory.end()), GetParam().cells);
+  EXPECT_EQ(StoredCells(), GetParam().cells);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -136,7 +142,7 @@ TEST(HexReader, GrowsTheTableBeyondAThousandWords) {
     text += RecordOf(16, address);
   ASSERT_EQ(ReadText(text).status, ReadStatus::kOk);
   ASSERT_EQ(nMemoryCount(), 10000u);
-  EXPECT_EQ(Memory.back().nAddress, 9999);
+  EXPECT_EQ(StoredCells().back().nAddress, 9999);
 }
 
 TEST(HexReader, EmptiesTheTableFirst) {

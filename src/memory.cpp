@@ -1,0 +1,29 @@
+// The ROM word table, kept as runs of words at consecutive addresses.
+#include <algorithm>
+
+#include "morvelin.h"
+
+void MemoryTable::clear() {
+  runs_.clear();
+  length_ = nullptr;
+  count_ = 0;
+}
+
+void MemoryTable::Append(std::uint16_t address, const std::uint16_t* words,
+                         std::size_t count) {
+  while (count > 0) {
+    if (length_ == nullptr || address != next_address_ || *length_ == kMaxRun) {
+      runs_.push_back(address);
+      runs_.push_back(0);
+      length_ = &runs_.back();
+    }
+    std::size_t taken = std::min(count, kMaxRun - *length_);
+    runs_.insert(runs_.end(), words, words + taken);
+    *length_ = static_cast<std::uint16_t>(*length_ + taken);
+    next_address_ = address + static_cast<std::uint32_t>(taken);
+    count_ += taken;
+    address = static_cast<std::uint16_t>(next_address_);
+    words += taken;
+    count -= taken;
+  }
+}
