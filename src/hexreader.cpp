@@ -20,6 +20,10 @@ constexpr std::uint32_t kMaxByteAddress = 20000;
 // The shortest line that can be a record, its LF counted.
 constexpr std::size_t kMinRecordLength = 10;
 
+// Where the data start, after the record mark, the count, the address and
+// the type.
+constexpr std::size_t kDataColumn = 9;
+
 enum RecordType : unsigned {
   kData = 0x00,
   kExtendedSegmentAddress = 0x02,
@@ -41,17 +45,19 @@ constexpr std::array<std::uint8_t, 256> kHexValue = [] {
 
 unsigned HexValue(char c) { return kHexValue[static_cast<unsigned char>(c)]; }
 
-// The value of the `count` hex digits at `column`, or -1 if the line does
-// not hold that many digits there.
-long HexField(std::string_view line, std::size_t column, std::size_t count) {
-  if (line.size() < column + count) return -1;
-  long value = 0;
-  for (std::size_t i = column; i < column + count; ++i) {
-    unsigned digit = HexValue(line[i]);
-    if (digit > 0xF) return -1;
-    value = value * 16 + static_cast<long>(digit);
+// The value of the `kCount` hex digits at `text`, in `value`. False if any
+// of them is not a hex digit. They are looked at all together rather than
+// one by one, which keeps the loop free of branches.
+template <std::size_t kCount>
+bool HexDigits(const char* text, std::uint32_t& value) {
+  unsigned any = 0;
+  value = 0;
+  for (std::size_t i = 0; i < kCount; ++i) {
+    unsigned digit = HexValue(text[i]);
+    any |= digit;
+    value = value << 4 | (digit & 0xF);
   }
-  return value;
+  return any <= 0xF;
 }
 
 // Stores the words of a data record: four digits each from column 9, the
@@ -59,7 +65,6 @@ long HexField(std::string_view line, std::size_t column, std::size_t count) {
 // is missing.
 bool StoreWords(std::string_view line, std::uint32_t byte_address,
                 unsigned ndata_words) {
-  constexpr std::size_t kDataColumn = 9;
   if (line.size() < kDataColumn + 4 * std::size_t{ndata_words}) return false;
   // Digits are checked once per record rather than once each, which keeps
   // this loop, the busiest in the reader, free of branches.
@@ -91,23 +96,24 @@ ReadResult ReadHexFile(std::FILE* in) {
     ++line_number;
     const ReadResult bad{ReadStatus::kBadRecord, line_number};
     if (line.size() < kMinRecordLength) continue;
-    long ndata_bytes = HexField(line, 1, 2);
-    long start_address = HexField(line, 3, 4);
-    long type = HexField(line, 7, 2);
-    if (ndata_bytes < 0 || start_address < 0 || type < 0) continue;
+    std::uint32_t header = 0;
+    if (!HexDigits<8>(line.data() + 1, header)) continue;
+    unsigned ndata_bytes = header >> 24;
+    std::uint32_t start_address = header >> 8 & 0xFFFF;
+    unsigned type = header & 0xFF;
 
     if (type == kExtendedSegmentAddress || type == kExtendedLinearAddress) {
-      long value = HexField(line, 9, 4);
-      if (ndata_bytes != 2 || value < 0) return bad;
-      base = static_cast<std::uint32_t>(value)
-             << (type == kExtendedLinearAddress ? 16 : 4);
+      std::uint32_t value = 0;
+      if (ndata_bytes != 2 || line.size() < kDataColumn + 4 ||
+          !HexDigits<4>(line.data() + kDataColumn, value))
+        return bad;
+      base = value << (type == kExtendedLinearAddress ? 16 : 4);
       continue;
     }
     if (type != kData) continue;
-    std::uint32_t byte_address = base + static_cast<std::uint32_t>(start_address);
+    std::uint32_t byte_address = base + start_address;
     if (byte_address > kMaxByteAddress || ndata_bytes == 0) continue;
-    if (!StoreWords(line, byte_address, static_cast<unsigned>(ndata_bytes) >> 1))
-      return bad;
+    if (!StoreWords(line, byte_address, ndata_bytes >> 1)) return bad;
   }
   if (reader.Failed()) return {ReadStatus::kReadError, line_number};
   return {ReadStatus::kOk, 0};

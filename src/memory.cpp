@@ -3,8 +3,9 @@
 
 #include "morvelin.h"
 
+// Gives back all the memory, which a deque's own clear() does not.
 void MemoryTable::clear() {
-  runs_.clear();
+  std::deque<std::uint16_t>().swap(runs_);
   length_ = nullptr;
   count_ = 0;
 }

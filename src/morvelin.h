@@ -24,7 +24,7 @@ struct MemoryCell {
 // most of what the kernel is asked for.
 class MemoryTable {
  public:
-  void clear();
+  void clear();  // and gives back its memory
   bool empty() const { return count_ == 0; }
   std::size_t size() const { return count_; }
   // Appends `count` words at consecutive addresses from `address`.

@@ -178,6 +178,10 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"NulInData", ":0400000025\0" "02D0AA0\n"s, 1},
         DamageCase{"CtrlZInsideRecord", ":040000002500\x1a" "2D0AA0\n", 1},
         DamageCase{"BaseRecordWrongCount", ":0400000400000000F8\n", 1},
+        // An address record must carry its two bytes: with the count 00 it
+        // is damaged, not an empty record to skip.
+        DamageCase{"SegmentRecordCountZero", kTwoWords + ":00000002FE\n", 2},
+        DamageCase{"LinearRecordCountZero", ":000000040000FC\n", 1},
         DamageCase{"BaseRecordShort", ":02000004000\n", 1},
         DamageCase{"SegmentRecordNotHex", ":0200000200G0FA\n", 1},
         DamageCase{"HugeCountOnShortLine", ":FF000000250026\n", 1}),
