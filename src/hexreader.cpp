@@ -30,34 +30,47 @@ enum RecordType : unsigned {
   kExtendedLinearAddress = 0x04,
 };
 
-// The value of each hex digit, and 0xFF, above every digit, for any other
-// byte.
-constexpr std::array<std::uint8_t, 256> kHexValue = [] {
-  std::array<std::uint8_t, 256> value{};
-  for (int c = 0; c < 256; ++c)
-    value[c] = static_cast<std::uint8_t>(
-        c >= '0' && c <= '9'   ? c - '0'
-        : c >= 'A' && c <= 'F' ? c - 'A' + 10
-        : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                               : 0xFF);
+// The value of every pair of hex digits, the first one's code in the high
+// byte of the index, and 0x100, above every value, for a pair that is not
+// two hex digits. One lookup takes two digits, and the pairs that occur lie
+// together in a few cache lines.
+constexpr unsigned HexDigitValue(unsigned c) {
+  return c >= '0' && c <= '9'   ? c - '0'
+         : c >= 'A' && c <= 'F' ? c - 'A' + 10
+         : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                : 0x100;
+}
+
+constexpr std::array<std::uint16_t, 0x10000> kHexPairValue = [] {
+  std::array<std::uint16_t, 0x10000> value{};
+  for (unsigned pair = 0; pair < 0x10000; ++pair) {
+    unsigned high = HexDigitValue(pair >> 8);
+    unsigned low = HexDigitValue(pair & 0xFF);
+    value[pair] = static_cast<std::uint16_t>(high > 0xF || low > 0xF ? 0x100 : high << 4 | low);
+  }
   return value;
 }();
 
-unsigned HexValue(char c) { return kHexValue[static_cast<unsigned char>(c)]; }
+// The byte the two hex digits at `text` give, or 0x100 if they are not two
+// hex digits.
+unsigned HexPair(const char* text) {
+  return kHexPairValue[static_cast<unsigned char>(text[0]) << 8 |
+                       static_cast<unsigned char>(text[1])];
+}
 
 // The value of the `kCount` hex digits at `text`, in `value`. False if any
 // of them is not a hex digit. They are looked at all together rather than
-// one by one, which keeps the loop free of branches.
+// pair by pair, which keeps the loop free of branches.
 template <std::size_t kCount>
 bool HexDigits(const char* text, std::uint32_t& value) {
   unsigned any = 0;
   value = 0;
-  for (std::size_t i = 0; i < kCount; ++i) {
-    unsigned digit = HexValue(text[i]);
-    any |= digit;
-    value = value << 4 | (digit & 0xF);
+  for (std::size_t i = 0; i < kCount; i += 2) {
+    unsigned pair = HexPair(text + i);
+    any |= pair;
+    value = value << 8 | (pair & 0xFF);
   }
-  return any <= 0xF;
+  return any <= 0xFF;
 }
 
 // Stores the words of a data record: four digits each from column 9, the
@@ -72,14 +85,12 @@ bool StoreWords(std::string_view line, std::uint32_t byte_address,
   unsigned any = 0;
   const char* digit = line.data() + kDataColumn;
   for (unsigned i = 0; i < ndata_words; ++i, digit += 4) {
-    unsigned d0 = HexValue(digit[0]);
-    unsigned d1 = HexValue(digit[1]);
-    unsigned d2 = HexValue(digit[2]);
-    unsigned d3 = HexValue(digit[3]);
-    any |= d0 | d1 | d2 | d3;
-    words[i] = static_cast<std::uint16_t>(d2 << 12 | d3 << 8 | d0 << 4 | d1);
+    unsigned low = HexPair(digit);
+    unsigned high = HexPair(digit + 2);
+    any |= low | high;
+    words[i] = static_cast<std::uint16_t>(high << 8 | (low & 0xFF));
   }
-  if (any > 0xF) return false;
+  if (any > 0xFF) return false;
   Memory.Append(static_cast<std::uint16_t>(byte_address >> 1), words, ndata_words);
   return true;
 }
