@@ -2,11 +2,9 @@
 #ifndef MORVELIN_H
 #define MORVELIN_H
 
-#include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
-#include <vector>
+#include <deque>
 
 // One program word: its word address and its value with the HEX file's
 // low-byte-first order already undone.
@@ -21,10 +19,9 @@ struct MemoryCell {
 //
 // Records mostly follow each other at consecutive addresses, so the words
 // are kept as runs: the run's first address and its length, then its words,
-// two bytes each. That is about half the memory of a cell per word, and on
-// a large image the memory is most of what the kernel is asked for. The
-// runs fill blocks of 16 KiB, a run that reaches the end of a block going
-// on in the next, so the table grows without copying.
+// two bytes each, in a deque, which grows without copying. That is about
+// half the memory of a cell per word, and on a large image the memory is
+// most of what the kernel is asked for.
 class MemoryTable {
  public:
   void clear();  // and gives back its memory
@@ -37,27 +34,19 @@ class MemoryTable {
   // Calls visit(cell) for every word, in table order.
   template <typename Visit>
   void ForEach(Visit visit) const {
-    for (const Block& block : blocks_) {
-      for (const std::uint16_t* at = block.words.get(); at != block.words.get() + block.used;) {
-        std::uint16_t address = at[0];
-        std::uint16_t length = at[1];
-        for (const std::uint16_t* word = at + 2; word != at + 2 + length; ++word)
-          visit(MemoryCell{address++, *word});
-        at += 2 + length;
-      }
+    for (auto at = runs_.begin(); at != runs_.end();) {
+      std::uint16_t address = *at++;
+      for (std::uint16_t left = *at++; left > 0; --left)
+        visit(MemoryCell{address++, *at++});
     }
   }
 
  private:
-  static constexpr std::size_t kBlockWords = 8192;
+  static constexpr std::size_t kMaxRun = 0xFFFF;
 
-  struct Block {
-    std::unique_ptr<std::uint16_t[]> words;
-    std::size_t used;
-  };
-
-  std::vector<Block> blocks_;
-  std::uint16_t* length_ = nullptr;  // of the last run
+  std::deque<std::uint16_t> runs_;  // each run: address, length, words
+  std::uint16_t* length_ = nullptr;  // of the last run; a deque's elements
+                                     // stay in place as it grows
   std::uint32_t next_address_ = 0;   // just after the last run
   std::size_t count_ = 0;
 };
