@@ -92,6 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"CountOneYieldsNothing", ":010000002500DA\n", {}},
         RecordCase{"CountZeroSkipped", ":00000000250026B2\n", {}},
         RecordCase{"HighBitsKept", ":020000002DFAD7\n", {{0, 0xFA2D}}},
+        RecordCase{"AllOnesWord", ":02000000FFFF00\n", {{0, 0xFFFF}}},
         RecordCase{"LastAcceptedAddress", ":024E20002500FF\n", {{10000, 0x0025}}},
         RecordCase{"AboveLastAddress", ":024E21002500FF\n", {}},
         RecordCase{"DuplicatesKeptInOrder",
@@ -119,6 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"LinearBaseResetByLaterRecord",
                    ":020000040001F9\n" + kTwoWords + ":020000040000FA\n" +
                        kTwoWords,
+                   kTwoCells},
+        RecordCase{"AddressRecordEndingAfterItsValue", kTwoWords + ":02000002FFFF",
                    kTwoCells},
         RecordCase{"SegmentBaseTimesSixteen",
                    ":020000020100FB\n" + kTwoWords,
