@@ -19,10 +19,10 @@ void MemoryTable::Append(std::uint16_t address, const std::uint16_t* words,
       length_ = &runs_.back();
     }
     std::size_t taken = std::min(count, kMaxRun - *length_);
+    *length_ = static_cast<std::uint16_t>(*length_ + taken);
     // One by one: the few instructions of a push_back a word cost less
     // than a range insert's hundred and more for a record's eight words.
     for (std::size_t i = 0; i < taken; ++i) runs_.push_back(words[i]);
-    *length_ = static_cast<std::uint16_t>(*length_ + taken);
     next_address_ = address + static_cast<std::uint32_t>(taken);
     count_ += taken;
     address = static_cast<std::uint16_t>(next_address_);
