@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds a Release binary, makes the inputs, times each case side by side
-# with its reference in one hyperfine run, and prints the medians, the
-# ratios and whether each target is met.
+# with its reference in one hyperfine run, counts the page faults of each
+# command, and prints the medians of wall time, CPU time and page faults,
+# the ratios and whether each target is met.
 # Usage: bash bench/run.sh   (ROUNDS=N sets the number of rounds, 10)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,12 +25,20 @@ make_hex() { [ -f "$2.HEX" ] || python3 "$root/bench/make_hex.py" "$1" "$2.HEX" 
 # Each round starts one command further on: where a command runs in a
 # round matters (the first runs colder, a later one pays for writing back
 # what the runs before it wrote), so each takes every place in turn.
+# hyperfine does not count page faults: each round runs every command once
+# more under /usr/bin/time for them.
 time_cases() {  # name, files to remove before each run, commands...
-  local name=$1 remove=$2 round; shift 2
-  rm -f "$name".*.json
+  local name=$1 remove=$2 round command; shift 2
+  rm -f "$name".*.json "$name.faults"
   for round in $(seq "$rounds"); do
+    # Its warnings about outliers are what the rounds are for.
     hyperfine -N --style none --warmup 1 --runs 3 --prepare "rm -f $remove" \
-      --export-json "$name.$round.json" "$@" >/dev/null
+      --export-json "$name.$round.json" "$@" >"$name.log" 2>&1 ||
+      { cat "$name.log" >&2; exit 1; }
+    for command in "$@"; do
+      # shellcheck disable=SC2086 # the names and commands are single words
+      rm -f $remove && /usr/bin/time -f "$command	%R" -a -o "$name.faults" $command 2>/dev/null >&2
+    done
     set -- "${@:2}" "$1"
   done
 }

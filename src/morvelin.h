@@ -15,9 +15,43 @@ struct MemoryCell {
 
 // The ROM word table, in the order the words appear in the HEX file. Never
 // sorted or merged: an address may occur more than once, and the first
-// occurrence is the one the VHDL selects. A deque grows without copying or
-// holding twice its size, which keeps large images cheap in time and memory.
-extern std::deque<MemoryCell> Memory;
+// occurrence is the one the VHDL selects.
+//
+// Records mostly follow each other at consecutive addresses, so the words
+// are kept as runs: the run's first address and its length, then its words,
+// two bytes each, in a deque, which grows without copying. That is about
+// half the memory of a cell per word, and on a large image the memory is
+// most of what the kernel is asked for.
+class MemoryTable {
+ public:
+  void clear();  // and gives back its memory
+  bool empty() const { return count_ == 0; }
+  std::size_t size() const { return count_; }
+  // Appends `count` words at consecutive addresses from `address`.
+  void Append(std::uint16_t address, const std::uint16_t* words, std::size_t count);
+  void push_back(const MemoryCell& cell) { Append(cell.nAddress, &cell.byData, 1); }
+
+  // Calls visit(cell) for every word, in table order.
+  template <typename Visit>
+  void ForEach(Visit visit) const {
+    for (auto at = runs_.begin(); at != runs_.end();) {
+      std::uint16_t address = *at++;
+      for (std::uint16_t left = *at++; left > 0; --left)
+        visit(MemoryCell{address++, *at++});
+    }
+  }
+
+ private:
+  static constexpr std::size_t kMaxRun = 0xFFFF;
+
+  std::deque<std::uint16_t> runs_;  // each run: address, length, words
+  std::uint16_t* length_ = nullptr;  // of the last run; a deque's elements
+                                     // stay in place as it grows
+  std::uint32_t next_address_ = 0;   // just after the last run
+  std::size_t count_ = 0;
+};
+
+extern MemoryTable Memory;
 
 inline std::size_t nMemoryCount() { return Memory.size(); }
 

@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr std::size_t kBufferSize = 1 << 16;
 constexpr char kCtrlZ = '\x1a';
 
 // The `size` bytes at `text` with every CR taken out, moved up in place.
@@ -24,7 +23,13 @@ void AppendWithoutCrs(std::string& text, const char* piece, std::size_t size) {
 
 }  // namespace
 
-TextReader::TextReader(std::FILE* file) : file_(file), buffer_(kBufferSize) {}
+// Made once for the whole run rather than once for each reader and writer:
+// a program that converts one file needs no more, and nothing is allocated
+// or cleared per use.
+char TextReader::buffer_[TextReader::kBlockSize];
+char TextWriter::buffer_[TextWriter::kBlockSize];
+
+TextReader::TextReader(std::FILE* file) : file_(file) {}
 
 // Where the `size` bytes at `text` hold CRs. The bytes after the last LF
 // never count: they are carried over to the next block, and the carried
@@ -44,18 +49,18 @@ TextReader::Crs TextReader::FindCrs(const char* text, std::size_t size) {
 bool TextReader::Fill() {
   pos_ = end_ = 0;
   while (!at_end_ && end_ == 0) {
-    std::size_t got = std::fread(buffer_.data(), 1, buffer_.size(), file_);
-    if (got < buffer_.size()) {
+    std::size_t got = std::fread(buffer_, 1, kBlockSize, file_);
+    if (got < kBlockSize) {
       at_end_ = true;
       failed_ = std::ferror(file_) != 0;
     }
-    const char* stop = static_cast<const char*>(std::memchr(buffer_.data(), kCtrlZ, got));
+    const char* stop = static_cast<const char*>(std::memchr(buffer_, kCtrlZ, got));
     if (stop != nullptr) {
       at_end_ = true;
-      got = static_cast<std::size_t>(stop - buffer_.data());
+      got = static_cast<std::size_t>(stop - buffer_);
     }
     end_ = got;
-    crs_ = FindCrs(buffer_.data(), got);
+    crs_ = FindCrs(buffer_, got);
   }
   return end_ != 0;
 }
@@ -86,7 +91,7 @@ bool TextReader::ReadLine(std::string_view& line) {
       line = carry_;
       return true;
     }
-    char* start = buffer_.data() + pos_;
+    char* start = buffer_ + pos_;
     const char* lf = static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
     if (lf == nullptr) {
       AppendWithoutCrs(carry_, start, end_ - pos_);
@@ -114,12 +119,11 @@ std::string StoredText(std::string_view text) {
   return stored;
 }
 
-TextWriter::TextWriter(std::FILE* file)
-    : file_(file), buffer_(new char[kBlockSize]) {}
+TextWriter::TextWriter(std::FILE* file) : file_(file) {}
 
 void TextWriter::Drain() {
   if (!failed_ && used_ != 0 &&
-      std::fwrite(buffer_.get(), 1, used_, file_) != used_)
+      std::fwrite(buffer_, 1, used_, file_) != used_)
     failed_ = true;
   used_ = 0;
 }
@@ -132,7 +136,7 @@ void TextWriter::Write(std::string_view text) {
     std::size_t lf = text.find('\n');
     std::size_t span = std::min(lf == std::string_view::npos ? text.size() : lf,
                                 kBlockSize - used_ - 2);
-    std::memcpy(buffer_.get() + used_, text.data(), span);
+    std::memcpy(buffer_ + used_, text.data(), span);
     used_ += span;
     text.remove_prefix(span);
     if (span == lf) {

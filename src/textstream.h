@@ -7,11 +7,11 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
+// Reads through one static block, as the tool reads one file: only one
+// TextReader may be in use at a time.
 class TextReader {
  public:
   explicit TextReader(std::FILE* file);
@@ -31,8 +31,14 @@ class TextReader {
   static Crs FindCrs(const char* text, std::size_t size);
   std::size_t WithoutCrs(char* line, std::size_t length) const;
 
+  // Reading a large file 16 KiB at a time costs about a percent more than
+  // 64 KiB at a time, but lines that run across blocks, the reader's
+  // hardest case, then come in files small enough to fuzz fast.
+  static constexpr std::size_t kBlockSize = 1 << 14;
+
+  static char buffer_[kBlockSize];
+
   std::FILE* file_;
-  std::vector<char> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   Crs crs_ = Crs::kNone;
@@ -45,7 +51,9 @@ class TextReader {
 std::string StoredText(std::string_view text);
 
 // Writes in blocks of its own; a file opened for it is best left without a
-// stdio buffer, which would only split each block into two writes.
+// stdio buffer, which would only split each block into two writes. The
+// block is static, as the tool writes one file: only one TextWriter may be
+// in use at a time.
 class TextWriter {
  public:
   explicit TextWriter(std::FILE* file);
@@ -57,7 +65,7 @@ class TextWriter {
   // fills with text already in its stored form, as StoredText gives it.
   char* Claim(std::size_t size) {
     if (kBlockSize - used_ < size) Drain();
-    char* room = buffer_.get() + used_;
+    char* room = buffer_ + used_;
     used_ += size;
     return room;
   }
@@ -67,12 +75,16 @@ class TextWriter {
  private:
   void Drain();
 
-  // Large blocks mean few writes, which costs the kernel least. Left
-  // uninitialised, the block takes memory only as far as it is filled.
-  static constexpr std::size_t kBlockSize = 1 << 20;
+  // Large blocks mean few writes, which costs the kernel least: each write
+  // has a cost of its own of some microseconds, 64 KiB blocks make a large
+  // file a fifth slower than 1 MiB ones. Each page of the block, though, is
+  // a page fault the first time it is filled; half a megabyte is close to
+  // the fastest and keeps those few. The block takes memory only as far
+  // as it is filled.
+  static constexpr std::size_t kBlockSize = 1 << 19;
+  static char buffer_[kBlockSize];
 
   std::FILE* file_;
-  std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
   bool failed_ = false;
 };

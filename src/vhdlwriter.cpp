@@ -44,15 +44,26 @@ constexpr std::string_view kTrailer =
 constexpr std::string_view kBranchStart = "\n\t\t\t  \"";
 constexpr std::string_view kBranchMiddle = "\" When v1d2int(Addr) = ";
 constexpr std::string_view kBranchEnd = " Else";
-constexpr std::size_t kDigits = 12;
 constexpr std::size_t kAddressDigits = 5;
 
-// The eight digits of every byte value, bit 7 first.
-constexpr std::array<std::array<char, 8>, 256> kByteDigits = [] {
-  std::array<std::array<char, 8>, 256> digits{};
-  for (int value = 0; value < 256; ++value)
-    for (int bit = 0; bit < 8; ++bit)
-      digits[value][bit] = (value << bit & 0x80) ? '1' : '0';
+// The twelve digits of every 12-bit value, bit 11 first: a line's digits
+// are one copy from here.
+constexpr std::size_t kDigits = 12;
+constexpr std::array<std::array<char, kDigits>, 4096> kTwelveBits = [] {
+  std::array<std::array<char, kDigits>, 4096> digits{};
+  for (unsigned value = 0; value < 4096; ++value)
+    for (std::size_t bit = 0; bit < kDigits; ++bit)
+      digits[value][bit] = (value << bit & 0x800) != 0 ? '1' : '0';
+  return digits;
+}();
+
+// The four digits of every number below 10000. An address, at most 65535,
+// is the digit of its ten thousands and four digits from here.
+constexpr std::array<std::array<char, 4>, 10000> kFourDigits = [] {
+  std::array<std::array<char, 4>, 10000> digits{};
+  for (unsigned value = 0; value < 10000; ++value)
+    for (unsigned digit = 4, rest = value; digit-- > 0; rest /= 10)
+      digits[value][digit] = static_cast<char>('0' + rest % 10);
   return digits;
 }();
 
@@ -77,17 +88,11 @@ class BranchWriter {
 
   void Write(const MemoryCell& cell) {
     char* line = writer_.Claim(kLineSize);
-    // The digits are copied in the two pieces of eight that MakeBinaryString
-    // stores, which the processor hands on without waiting for memory; the
-    // start of the line then covers the four for bits 15 to 12, which a
-    // 12-bit word does not have.
-    const char* binary = MakeBinaryString(cell.byData);
-    std::memcpy(line + kDigitsAt + kDigits - 16, binary, 8);
-    std::memcpy(line + kDigitsAt + kDigits - 8, binary + 8, 8);
-    std::memcpy(line, line_, kDigitsAt);
-    std::memcpy(line + kDigitsAt + kDigits, line_ + kDigitsAt + kDigits,
-                kLineSize - kDigitsAt - kDigits);
-    std::memcpy(line + kAddressAt, Decimal(cell.nAddress), kAddressDigits);
+    std::memcpy(line, line_, kLineSize);
+    std::memcpy(line + kDigitsAt, kTwelveBits[cell.byData & 0xFFF].data(), kDigits);
+    unsigned address = cell.nAddress;
+    line[kAddressAt] = static_cast<char>('0' + address / 10000);
+    std::memcpy(line + kAddressAt + 1, kFourDigits[address % 10000].data(), 4);
   }
 
  private:
@@ -96,37 +101,17 @@ class BranchWriter {
   static constexpr std::size_t kAddressAt = kDigitsAt + kDigits + kBranchMiddle.size();
   static constexpr std::size_t kLineSize = kAddressAt + kAddressDigits + kBranchEnd.size();
   static_assert(CountLineFeeds(kBranchMiddle) + CountLineFeeds(kBranchEnd) == 0);
-  static_assert(kDigitsAt >= 16 - kDigits);
-
-  // The five digits of `address`. Words mostly come at consecutive
-  // addresses, so the last number is counted on where it can be.
-  const char* Decimal(unsigned address) {
-    if (address == last_address_ + 1) {
-      std::size_t digit = kAddressDigits - 1;
-      while (decimal_[digit] == '9') decimal_[digit--] = '0';
-      ++decimal_[digit];
-    } else {
-      unsigned rest = address;  // at most 65535: five digits
-      for (std::size_t digit = kAddressDigits; digit-- > 0; rest /= 10)
-        decimal_[digit] = static_cast<char>('0' + rest % 10);
-    }
-    last_address_ = address;
-    return decimal_;
-  }
 
   TextWriter& writer_;
   char line_[kLineSize];
-  // The digits of the last address, starting as those of address 0.
-  char decimal_[kAddressDigits] = {'0', '0', '0', '0', '0'};
-  unsigned last_address_ = 0;
 };
 
 }  // namespace
 
 const char* MakeBinaryString(std::uint16_t value) {
   static char szBinary[20];
-  std::memcpy(szBinary, kByteDigits[value >> 8].data(), 8);
-  std::memcpy(szBinary + 8, kByteDigits[value & 0xFF].data(), 8);
+  std::memcpy(szBinary, kTwelveBits[value >> 12].data() + 8, 16 - kDigits);
+  std::memcpy(szBinary + 16 - kDigits, kTwelveBits[value & 0xFFF].data(), kDigits);
   szBinary[16] = '\0';
   return szBinary;
 }
@@ -138,7 +123,7 @@ bool WriteVhdl(std::FILE* out, bool stdlogic) {
   writer.Write(stdlogic ? kStdLogicPorts : kViewlogicPorts);
   writer.Write(kArchitecture);
   BranchWriter branch(writer);
-  for (const MemoryCell& cell : Memory) branch.Write(cell);
+  Memory.ForEach([&branch](const MemoryCell& cell) { branch.Write(cell); });
   writer.Write(kTrailer);
   return writer.Flush();
 }

@@ -39,6 +39,12 @@ std::string RecordOf(unsigned count, unsigned address) {
   return line + "FF\n";
 }
 
+Cells StoredCells() {
+  Cells cells;
+  Memory.ForEach([&cells](const MemoryCell& cell) { cells.push_back(cell); });
+  return cells;
+}
+
 Cells CellsFrom(unsigned word_address, unsigned words) {
   Cells cells;
   for (unsigned i = 0; i < words; ++i)
@@ -63,7 +69,7 @@ class HexReaderTest : public testing::TestWithParam<RecordCase> {};
 TEST_P(HexReaderTest, StoresTheWordsOfDataRecords) {
   ReadResult result = ReadText(GetParam().text);
   EXPECT_EQ(result.status, ReadStatus::kOk);
-  EXPECT_EQ(Cells(Memory.begin(), Memory.end()), GetParam().cells);
+  EXPECT_EQ(StoredCells(), GetParam().cells);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -86,6 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"CountOneYieldsNothing", ":010000002500DA\n", {}},
         RecordCase{"CountZeroSkipped", ":00000000250026B2\n", {}},
         RecordCase{"HighBitsKept", ":020000002DFAD7\n", {{0, 0xFA2D}}},
+        RecordCase{"AllOnesWord", ":02000000FFFF00\n", {{0, 0xFFFF}}},
         RecordCase{"LastAcceptedAddress", ":024E20002500FF\n", {{10000, 0x0025}}},
         RecordCase{"AboveLastAddress", ":024E21002500FF\n", {}},
         RecordCase{"DuplicatesKeptInOrder",
@@ -114,6 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
                    ":020000040001F9\n" + kTwoWords + ":020000040000FA\n" +
                        kTwoWords,
                    kTwoCells},
+        RecordCase{"AddressRecordEndingAfterItsValue", kTwoWords + ":02000002FFFF",
+                   kTwoCells},
         RecordCase{"SegmentBaseTimesSixteen",
                    ":020000020100FB\n" + kTwoWords,
                    {{2048, 0x0025}, {2049, 0x0A2D}}},
@@ -136,7 +145,7 @@ TEST(HexReader, GrowsTheTableBeyondAThousandWords) {
     text += RecordOf(16, address);
   ASSERT_EQ(ReadText(text).status, ReadStatus::kOk);
   ASSERT_EQ(nMemoryCount(), 10000u);
-  EXPECT_EQ(Memory.back().nAddress, 9999);
+  EXPECT_EQ(StoredCells().back().nAddress, 9999);
 }
 
 TEST(HexReader, EmptiesTheTableFirst) {
@@ -172,6 +181,10 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"NulInData", ":0400000025\0" "02D0AA0\n"s, 1},
         DamageCase{"CtrlZInsideRecord", ":040000002500\x1a" "2D0AA0\n", 1},
         DamageCase{"BaseRecordWrongCount", ":0400000400000000F8\n", 1},
+        // An address record must carry its two bytes: with the count 00 it
+        // is damaged, not an empty record to skip.
+        DamageCase{"SegmentRecordCountZero", kTwoWords + ":00000002FE\n", 2},
+        DamageCase{"LinearRecordCountZero", ":000000040000FC\n", 1},
         DamageCase{"BaseRecordShort", ":02000004000\n", 1},
         DamageCase{"SegmentRecordNotHex", ":0200000200G0FA\n", 1},
         DamageCase{"HugeCountOnShortLine", ":FF000000250026\n", 1}),

@@ -65,9 +65,11 @@ export UBSAN_OPTIONS=abort_on_error=1:halt_on_error=1:print_stacktrace=1
 ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE hdl
 
 # A minute of fuzzing from the seeds. The corpus it grows stays in
-# build-asan for the next run; a finding is saved there too.
+# build-asan for the next run; a finding is saved there too. Inputs of up to
+# two of the reader's 16 KiB blocks reach every way a line can lie across
+# them.
 mkdir -p build-asan/fuzz-corpus
-if ! build-asan/tests/fuzz/hexreader_fuzz -max_total_time=60 -max_len=131072 \
+if ! build-asan/tests/fuzz/hexreader_fuzz -max_total_time=60 -max_len=32768 \
     -timeout=10 -dict=tests/fuzz/hex.dict -artifact_prefix=build-asan/ \
     build-asan/fuzz-corpus tests/fuzz/seeds >build-asan/fuzz.log 2>&1; then
   tail -n 60 build-asan/fuzz.log
@@ -75,3 +77,5 @@ if ! build-asan/tests/fuzz/hexreader_fuzz -max_total_time=60 -max_len=131072 \
   exit 1
 fi
 grep -E '^#[0-9]+[[:space:]]+DONE|^Done' build-asan/fuzz.log
+sed -nE 's/^#([0-9]+)[[:space:]]+DONE .*exec\/s: ([0-9]+).*/fuzzing: \1 runs, \2 exec\/s/p' \
+  build-asan/fuzz.log

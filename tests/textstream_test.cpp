@@ -60,9 +60,9 @@ TEST(TextReader, ReadsLinesLongerThanItsBuffer) {
 }
 
 TEST(TextReader, DropsCrsAtTheEdgeOfItsBuffer) {
-  // A CR LF at and around the end of the reader's 64 KiB block, in the
+  // A CR LF at and around the end of the reader's 16 KiB block, in the
   // block or split from its LF, after a block with a CR or with none.
-  for (std::size_t size = 65530; size <= 65540; ++size) {
+  for (std::size_t size = 16378; size <= 16388; ++size) {
     for (const std::string lead : {"", "\r"}) {
       const std::string first(size, 'x');
       FilePtr file = TempFileWith(lead + first + "\r\ny\r\n");

@@ -8,8 +8,13 @@
 
 namespace {
 
+void StoreTable(const std::vector<MemoryCell>& cells) {
+  Memory.clear();
+  for (const MemoryCell& cell : cells) Memory.push_back(cell);
+}
+
 std::string WriteTable(const std::vector<MemoryCell>& cells, bool stdlogic) {
-  Memory.assign(cells.begin(), cells.end());
+  StoreTable(cells);
   FilePtr file(std::tmpfile());
   EXPECT_TRUE(WriteVhdl(file.get(), stdlogic));
   return Contents(file.get());
@@ -103,7 +108,7 @@ TEST(VhdlWriter, WritesLargeTablesWhole) {
 TEST(VhdlWriter, ReportsAFailedWrite) {
   std::FILE* full = std::fopen("/dev/full", "wb");
   ASSERT_NE(full, nullptr);
-  Memory.assign(kTwoCells.begin(), kTwoCells.end());
+  StoreTable(kTwoCells);
   EXPECT_FALSE(WriteVhdl(full, false));
   std::fclose(full);
 }
