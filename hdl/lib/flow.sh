@@ -65,13 +65,13 @@ stimulus_option() {  # arguments...
   shifted=2
 }
 
-# Reads the stimulus file for the part's pins (pins, from part_generics)
+# Reads the stimulus file for the part that part_facts read (hdl/lib/parts.sh)
 # into FILE in the form given (hdl/sim/stimulus.py); a malformed file ends
 # the script with status 1 and the reader's message.
 stimulus_read() {  # form, file
   local message
-  message=$(python3 "$hdl/sim/stimulus.py" "$stimulus" "${pins[*]}" "$1" 2>&1 >"$2") ||
-    fail "$message"
+  message=$(python3 "$hdl/sim/stimulus.py" "$stimulus" "$(part_pins | tr ' ' = | paste -sd ' ')" \
+    "$1" 2>&1 >"$2") || fail "$message"
 }
 
 # Sets option to morvelin's option for the ROM flavour named.
