@@ -115,21 +115,23 @@ if [[ ${facts[processor]} != 16C5* ]] && (( 16#$config & 16#${facts[wdte]} )); t
   watchdog=1
 fi
 
-# gpsim stops at the cycle breakpoint `bound`, one cycle after the
-# stimulus's last change, so that a sleep or a reset that nothing ends
-# after it ends the trace.
-bound=-1 held=0
+# The stimulus; where it leaves MCLR low for good, gpsim stops at the
+# cycle breakpoint `bound` just after, in reset, and the trace ends there.
+bound=-1 held=0 changes= mclr=
+if [ "${facts[mclre]}" != - ] && (( 16#$config & 16#${facts[mclre]} )); then
+  mclr=6.3
+fi
 if [ -n "$stimulus" ]; then
   stimulus_read names "$work/names"
   ! grep -qx mclr "$work/names" || fail "gpsim has no MCLR pin on $part"
   stimulus_read gpsim "$work/stimulus.stc"
   stimulus_read tb "$work/changes"
-  if [ -s "$work/changes" ]; then
-    bound=$(awk 'END { print ($1 < 2 ? 2 : $1) }' "$work/changes")
+  changes=$(awk '{ printf "%s:%s.%s:%s ", $1, $2, $3, $4 }' "$work/changes")
+  if [ -n "$mclr" ]; then
+    bound=$(awk -v pin="$mclr" '$2 "." $3 == pin { at = $1; level = $4 }
+      END { print level == "0" ? at + 2 : -1 }' "$work/changes")
   fi
-  if [ "${facts[mclre]}" != - ] && (( 16#$config & 16#${facts[mclre]} )); then
-    held=$(awk '$2 "." $3 == "6.3" { level = $4 } END { print level == "0" }' "$work/changes")
-  fi
+  [ "$bound" -lt 0 ] || held=1
 fi
 
 # gpsim has 1,024 breakpoints: one at every address, but where the part has
@@ -171,5 +173,6 @@ trap 'kill "$gpsim_job" 2>/dev/null || true; rm -rf "$work"' EXIT
 # mawk (Debian's awk) waits for a full buffer before it reads on, except
 # from standard input with -W interactive.
 mawk -W interactive -v count="$count" -v tris="$tris" -v ram="$ram" -v words="$words" -v bound="$bound" \
-  -v watchdog="$watchdog" -v held="$held" -v free="$free" -f "$hdl/sim/gpsim-trace.awk" \
+  -v watchdog="$watchdog" -v held="$held" -v free="$free" -v changes="$changes" \
+  -v mclr="$mclr" -v wake=$((16#${facts[pullups6]})) -f "$hdl/sim/gpsim-trace.awk" \
   "$work/words.txt" - <"$work/gpsim.out"

@@ -1,26 +1,32 @@
 #!/usr/bin/env bash
-# Usage: hdl/lockstep.sh IMAGE PART N [viewlogic|stdlogic]
+# Usage: hdl/lockstep.sh [--stimulus FILE] IMAGE PART N [viewlogic|stdlogic]
 #
 # Runs the Intel HEX program IMAGE for N instructions on the bundled core
 # (hdl/trace.sh, through morvelin's ROM in the flavour given, viewlogic by
 # default) and in gpsim (hdl/gpsim-trace.sh), and compares the two traces
 # line by line. At the first difference it prints both lines and the names
 # of the columns that differ, and fails; a trace that ends early fails too.
-# MORVELIN names the converter, as for hdl/trace.sh.
+# MORVELIN names the converter, as for hdl/trace.sh. FILE drives the pins
+# of both, as for hdl/trace.sh.
 set -euo pipefail
 script=lockstep.sh
 # shellcheck source=lib/flow.sh
 source "$(dirname "$0")/lib/flow.sh"
 
-[ $# -eq 3 ] || [ $# -eq 4 ] || usage_error "usage: hdl/lockstep.sh IMAGE PART N [viewlogic|stdlogic]"
+usage="usage: hdl/lockstep.sh [--stimulus FILE] IMAGE PART N [viewlogic|stdlogic]"
+stimulus_option "$@"
+shift "$shifted"
+[ $# -eq 3 ] || [ $# -eq 4 ] || usage_error "$usage"
+given=()
+[ -z "$stimulus" ] || given=(--stimulus "$stimulus")
 image=$1 part=$2 count=$3 flavour=${4:-viewlogic}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$hdl/trace.sh" "$image" "$part" "$count" "$flavour" >"$work/core.csv" ||
+"$hdl/trace.sh" "${given[@]}" "$image" "$part" "$count" "$flavour" >"$work/core.csv" ||
   fail "hdl/trace.sh failed"
-"$hdl/gpsim-trace.sh" "$image" "$part" "$count" >"$work/gpsim.csv" ||
+"$hdl/gpsim-trace.sh" "${given[@]}" "$image" "$part" "$count" >"$work/gpsim.csv" ||
   fail "hdl/gpsim-trace.sh failed"
 [ -s "$work/core.csv" ] || fail "hdl/trace.sh printed nothing"
 

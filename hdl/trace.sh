@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a program image on the bundled 12-bit core and prints its trace.
 #
-#   hdl/trace.sh IMAGE PART N [viewlogic|stdlogic]
+#   hdl/trace.sh [--stimulus FILE] IMAGE PART N [viewlogic|stdlogic]
 #
 # IMAGE is an Intel HEX file, PART one of the parts in hdl/lib/parts.tsv
 # (p16c54, p12c509, ...), N the number of instructions to run from reset. The
@@ -10,8 +10,11 @@
 # the flavour given (default viewlogic), and the core runs it under GHDL
 # (hdl/sim). Standard output gets CSV: a header, then one line per
 # instruction, with the state after it. Every input pin reads 0, except
-# GP3/RB3 where the config word makes it the MCLR pin: that one is high, or the part would stay in reset. Fewer than N
-# lines come out when the program executes SLEEP.
+# GP3/RB3 where the config word makes it the MCLR pin: that one is high, or
+# the part would stay in reset. FILE, CSV with the header cycle,pin,level,
+# drives pins by instruction cycle (hdl/sim/stimulus.py reads it; the HDL
+# guide gives the rules). Fewer than N lines come out when the program
+# executes SLEEP.
 set -euo pipefail
 script=trace.sh
 # shellcheck source=lib/flow.sh
@@ -19,7 +22,10 @@ source "$(dirname "$0")/lib/flow.sh"
 # shellcheck source=lib/parts.sh
 source "$hdl/lib/parts.sh"
 
-[ $# -ge 3 ] && [ $# -le 4 ] || usage_error "usage: hdl/trace.sh IMAGE PART N [viewlogic|stdlogic]"
+usage="usage: hdl/trace.sh [--stimulus FILE] IMAGE PART N [viewlogic|stdlogic]"
+stimulus_option "$@"
+shift "$shifted"
+[ $# -ge 3 ] && [ $# -le 4 ] || usage_error "$usage"
 steps=$3 flavour=${4:-viewlogic}
 part_facts "$2"
 generics=("PART=$2")
@@ -50,6 +56,10 @@ cd "$work"
 name=$(basename "$image")
 [[ $name == *.* ]] || name=$name.HEX
 convert "$image" "$name" "${option[@]}"
+if [ -n "$stimulus" ]; then
+  stimulus_read tb stimulus.txt
+  generics+=(STIMULUS=stimulus.txt)
+fi
 
 {
   analyse_synth --std=08

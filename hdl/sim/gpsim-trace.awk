@@ -3,9 +3,11 @@
 # Variables: count (instructions wanted), tris (per register 5, 6, 7: a
 # gpsim symbol, "track:<reset value>" or "-"), ram (address ranges like
 # "07-1f 30-3f"), words (program words), bound (gpsim's cycle breakpoint
-# after the stimulus's last change, -1 for none), watchdog (1 when gpsim's
-# watchdog runs and so ends any sleep) and held (1 when the stimulus leaves
-# MCLR low).
+# just after the stimulus leaves MCLR low for good, -1 for none), watchdog
+# (1 when gpsim's watchdog runs and so ends any sleep), changes (the
+# stimulus's changes as cycle:port.bit:level words), mclr (MCLR's pin as
+# port.bit where the config word makes it one, else empty) and wake (the
+# pins of port 6 that wake the part on a change, as a mask).
 #
 # gpsim runs from one execution breakpoint to the next, one at every
 # address, and prints, after reset and after every run: dump (the file
@@ -48,6 +50,7 @@ BEGIN {
   }
   records = 0
   lines = 0
+  nchanges = split(changes, change, " ")
   print "n,cycle,pc,opcode,w,tmr0,status,fsr,r5,r6,r7,option,tris5,tris6,tris7,ram"
 }
 
@@ -136,15 +139,36 @@ function quiet(why) {
   exit 0
 }
 
+# Whether anything can end a sleep that starts at cycle now: gpsim's
+# watchdog, MCLR falling, or, with wake-up on change on (OPTION bit 7
+# clear), a change of a wake-up pin.
+function can_wake(now,    i, f, bit) {
+  if (watchdog) return 1
+  for (i = 1; i <= nchanges; i++) {
+    split(change[i], f, ":")
+    if (f[1] + 0 <= now) continue
+    if (f[2] == mclr && f[3] == "0") return 1
+    if (f[2] ~ /^6\./ && option < 128) {
+      bit = substr(f[2], 3) + 0
+      if (int(wake / 2 ^ bit) % 2) return 1
+    }
+  }
+  return 0
+}
+
 function record(cycles_now,    op, target) {
   if (records++ == 0) { next_from(cycles_now); return }
   op = rom[prev_pc] % 4096
   if (executed == prev_executed) {
-    # Nothing ran: gpsim stopped at the cycle breakpoint in sleep, or woke
-    # from a sleep that the bound had interrupted.
-    if (asleep && !watchdog) quiet("the part sleeps with nothing left to wake it")
-    if (asleep && cycles_now > bound) { asleep = 0; next_from(cycles_now) }
+    # Nothing ran: gpsim stopped at the cycle breakpoint with MCLR low.
+    if (held && cycles_now >= bound) quiet("MCLR stays low")
     return
+  }
+  if (free >= 0 && executed ~ (" 0x0*" sprintf("%X", free) "$") && prev_pc != free) {
+    printf "gpsim-trace.sh: the program runs into address %03x, where gpsim-trace.sh has no breakpoint\n",
+           free > "/dev/stderr"
+    failed = 1
+    exit 1
   }
   target = (op >= 2304 && op < 2560) ? op % 256 : -1
   if (target >= 0 && pc == prev_pc && target != prev_pc) {
@@ -153,26 +177,16 @@ function record(cycles_now,    op, target) {
     failed = 1
     exit 1
   }
-  if (op == 3) {
-    sleep_line()
-    asleep = bound >= 0 && cycles_now == bound && pc == (prev_pc + 1) % words
-    if (asleep && !watchdog) quiet("the part sleeps with nothing left to wake it")
-  } else {
-    line(status)
-  }
+  if (op == 3) sleep_line()
+  else line(status)
   if (held && cycles_now >= bound) quiet("MCLR stays low")
   next_from(cycles_now)
   # A SLEEP from which nothing can wake: gpsim would sleep for good.
-  if (rom[pc] % 4096 == 3 && cycles_now >= bound && !watchdog) {
-    line_sleep_now()
+  if (rom[pc] % 4096 == 3 && !can_wake(cycles_now)) {
+    reg[3] = status = status - status % 32 + (status % 8) + 16
+    line(status)
+    quiet("the part sleeps with nothing left to wake it")
   }
-}
-
-# SLEEP's line when gpsim will never finish it: from the state now.
-function line_sleep_now() {
-  reg[3] = status = status - status % 32 + (status % 8) + 16
-  line(status)
-  quiet("the part sleeps with nothing left to wake it")
 }
 
 END {

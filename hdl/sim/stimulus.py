@@ -10,7 +10,8 @@ space-separated, each as NAME=PORT.BIT (PORT 5, 6 or 7) or NAME=0.BIT for a
 pin of its own (bit 0 MCLR, bit 1 T0CKI). A malformed file is refused with
 its line number and status 1. FORM says what is printed:
 
-  tb     "cycle port bit level" a change, for hdl/sim/trace_tb.vhd
+  tb     "cycle port bit level" a change, for hdl/sim/trace_tb.vhd: first
+         the idle level of every pin named, at cycle 0
   gpsim  gpsim commands for a start-up file: per pin an asynchronous
          stimulus on the node n_PIN, which the caller has made
   names  the pins the file names, one a line
@@ -59,6 +60,11 @@ def read(path, pins):
 
 
 def tb(changes, pins):
+    """Each pin the file names is driven from reset: its idle level at
+    cycle 0 first, then its changes."""
+    for pin in dict.fromkeys(change[2] for change in changes):
+        port, bit = pins[pin].split(".")
+        print(0, port, bit, IDLE.get(pin, 0))
     for _, cycle, pin, level in changes:
         port, bit = pins[pin].split(".")
         print(cycle, port, bit, level)
