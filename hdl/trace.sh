@@ -40,14 +40,6 @@ find_image "$1"
 need ghdl python3
 find_converter
 
-# The config word, at word 0xFFF, where the part has an MCLRE bit in it.
-if [ "${facts[mclre]}" != - ]; then
-  config=$(rom_words "$image" 4096 | tail -n 1)
-  if (( 16#$config & 16#${facts[mclre]} )); then
-    generics+=(PORT6_HIGH=8)
-  fi
-fi
-
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -56,6 +48,14 @@ cd "$work"
 name=$(basename "$image")
 [[ $name == *.* ]] || name=$name.HEX
 convert "$image" "$name" "${option[@]}"
+
+# The config word, at word 0xFFF: the watchdog's enable, and where the
+# part has an MCLRE bit, whether GP3/RB3 is MCLR.
+config=$(rom_words "$image" 4096 | tail -n 1)
+generics+=("CONFIG=$((16#$config))" "WDT_CYCLES=${facts[wdt]}")
+if [ "${facts[mclre]}" != - ] && (( 16#$config & 16#${facts[mclre]} )); then
+  generics+=(PORT6_HIGH=8)
+fi
 if [ -n "$stimulus" ]; then
   stimulus_read tb stimulus.txt
   generics+=(STIMULUS=stimulus.txt)

@@ -43,6 +43,7 @@ def vhdl_facts(row):
         ("osccal_reset", hex_or_zero(row["osccal"])),
         ("ram_banks", row["banks"]),
         ("first_ram", hex_or_zero(row["first_ram"])),
+        ("wdte", hex_or_zero(row["wdte"])),
     ]
     # "\0" keeps each association on one line when the text is wrapped.
     return ", ".join(f"{name}\0=>\0{value}" for name, value in fields)

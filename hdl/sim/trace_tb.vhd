@@ -1,7 +1,9 @@
 -- Runs pic12_core from reset for STEPS instructions and writes trace.csv:
 -- a header, then per instruction its number, the cycle it started in, its
--- address and word, and the state after it, in lower-case hex. Stops early
--- when the core sleeps. Every input pin reads 0, except the pins of port 6
+-- address and word, and the state after it, in lower-case hex. Cycles
+-- asleep print nothing; the trace stops early when the core sleeps and the
+-- watchdog is off. An instruction that a reset ends shows the state after
+-- the reset. Every input pin reads 0, except the pins of port 6
 -- in PORT6_HIGH (an MCLR pin, which must be high for the part to run). A
 -- pin whose weak pull-up is on pulls against the pull-down that makes it
 -- 0, and keeps the level it had: the latch's, if it was an output.
@@ -26,7 +28,9 @@ entity trace_tb is
     STEPS        : natural  := 100;
     PORT6_HIGH   : natural  := 0;
     STIMULUS     : string   := "";
-    PART         : string   := "p16c54");
+    PART         : string   := "p16c54";
+    CONFIG       : natural  := 0;
+    WDT_CYCLES   : positive := 18000);
 end entity trace_tb;
 
 architecture sim of trace_tb is
@@ -37,6 +41,9 @@ architecture sim of trace_tb is
   end component;
 
   constant RAM_BYTES : natural := gpr_bytes(facts(PART));
+  -- the watchdog ends every sleep
+  constant WAKES : boolean :=
+    facts(PART).wdte /= 0 and (CONFIG / facts(PART).wdte) mod 2 = 1;
   -- what the world outside drives onto port 6
   constant OUTSIDE6  : std_logic_vector(7 downto 0) :=
     std_logic_vector(to_unsigned(PORT6_HIGH, 8));
@@ -74,7 +81,7 @@ begin
   rom : program_rom port map (Addr => addr, Data => data);
 
   core : entity work.pic12_core
-    generic map (PART => PART)
+    generic map (PART => PART, CONFIG => CONFIG, WDT_CYCLES => WDT_CYCLES)
     port map (
       clk => clk, reset => reset, Addr => addr, Data => data,
       port5_in => pins5, port6_in => pins6, port7_in => pins7,
@@ -112,6 +119,7 @@ begin
     variable cycle : natural := 0;
     variable n     : natural := 0;
     variable started_at : natural;
+    variable pending : boolean := false;  -- an instruction is under way
     variable pc    : std_logic_vector(10 downto 0);
     variable word  : std_logic_vector(11 downto 0);
     file changes   : std.textio.text;
@@ -167,8 +175,9 @@ begin
     wait for 5 ns;
     drive;
     wait for 1 ns;
-    while n < STEPS and asleep = '0' loop
-      if busy = '0' then
+    while n < STEPS and (asleep = '0' or WAKES) loop
+      if busy = '0' and asleep = '0' then
+        pending := true;
         started_at := cycle;
         pc := addr;
         word := data;
@@ -178,7 +187,8 @@ begin
       -- The pins change as the next cycle starts: the line shows them so.
       drive;
       wait for 1 ns;
-      if busy = '0' then
+      if pending and busy = '0' then
+        pending := false;
         n := n + 1;
         write(text, integer'image(n) & "," & integer'image(started_at) & "," &
               hex(pc) & "," & hex(word) & "," & hex(w) & "," &
