@@ -117,7 +117,7 @@ fi
 
 # The stimulus; where it leaves MCLR low for good, gpsim stops at the
 # cycle breakpoint `bound` just after, in reset, and the trace ends there.
-bound=-1 held=0 changes= mclr=
+bound=-1 held=0 changes='' mclr=
 if [ "${facts[mclre]}" != - ] && (( 16#$config & 16#${facts[mclre]} )); then
   mclr=6.3
 fi

@@ -65,7 +65,7 @@ cases=(
   'cycle,pin,level\n5,gpio0|line 2: three fields wanted'
 )
 for case in "${cases[@]}"; do
-  printf "${case%%|*}\n" >"$work/bad.csv"
+  printf '%b\n' "${case%%|*}" >"$work/bad.csv"
   for trace in trace.sh gpsim-trace.sh; do
     if "$root/hdl/$trace" --stimulus "$work/bad.csv" "$work/p12c509.hex" p12c509 10 \
          >"$work/out" 2>"$work/err"; then
