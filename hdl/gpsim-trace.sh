@@ -19,6 +19,11 @@
 # pull-down hold each other. FILE drives pins by cycle (hdl/sim/stimulus.py
 # reads it, as for hdl/trace.sh); gpsim has no MCLR pin on the 16C5x.
 #
+# The 10F20x registers that the part does not have read 0 (gpsim stops at
+# an access; its dump shows "--"). gpsim starts the 10F202's OSCCAL at
+# 0x70, not at the data sheet's 0xFE: the table's gpsim_osccal column says
+# where, and the script then writes the data sheet's value after reset.
+#
 # The trace goes on across SLEEP and resets: cycles spent asleep or in
 # reset print no line, and the next line's cycle shows the time that
 # passed. It ends early, with a note on standard error, when the part
@@ -152,6 +157,10 @@ fi
     echo "attach n_$pin $pin pd_$pin.pin"
   done
   echo "reset"
+  # gpsim's OSCCAL after reset, where the data sheet gives another
+  if [ "${facts[gpsim_osccal]}" != - ]; then
+    echo "osccal = 0x${facts[osccal]}"
+  fi
   [ -z "$stimulus" ] || cat "$work/stimulus.stc"
   for ((address = 0; address < words; address++)); do
     [ "$address" -eq "$free" ] || printf 'break e 0x%x\n' "$address"
@@ -172,7 +181,8 @@ gpsim_job=$!
 trap 'kill "$gpsim_job" 2>/dev/null || true; rm -rf "$work"' EXIT
 # mawk (Debian's awk) waits for a full buffer before it reads on, except
 # from standard input with -W interactive.
-mawk -W interactive -v count="$count" -v tris="$tris" -v ram="$ram" -v words="$words" -v bound="$bound" \
+mawk -W interactive -v count="$count" -v tris="$tris" -v ram="$ram" \
+  -v one_tris="$([ "${facts[one_tris]}" = yes ] && echo 1)" -v words="$words" -v bound="$bound" \
   -v watchdog="$watchdog" -v held="$held" -v free="$free" -v changes="$changes" \
   -v mclr="$mclr" -v wake=$((16#${facts[pullups6]})) -f "$hdl/sim/gpsim-trace.awk" \
   "$work/words.txt" - <"$work/gpsim.out"

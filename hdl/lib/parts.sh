@@ -3,6 +3,7 @@
 # flow.sh. The core takes the same facts from hdl/core/pic12_parts.vhd,
 # which hdl/lib/parts.py writes from that file.
 
+# shellcheck disable=SC2154  # hdl comes from flow.sh, sourced first
 parts_table=$hdl/lib/parts.tsv
 
 # The names of every part, one a line.
