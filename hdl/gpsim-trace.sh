@@ -116,7 +116,7 @@ runs() {  # runs
 rom_words "$image" "$words" >"$work/words.txt"
 config=$(rom_words "$image" 4096 | tail -n 1)
 watchdog=0
-if [[ ${facts[processor]} != 16C5* ]] && (( 16#$config & 16#${facts[wdte]} )); then
+if [[ ${facts[gpsim]} != p16c5* ]] && (( 16#$config & 16#${facts[wdte]} )); then
   watchdog=1
 fi
 

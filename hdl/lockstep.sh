@@ -38,9 +38,9 @@ part_facts "$part"
 config=$(rom_words "$image" 4096 | tail -n 1)
 watchdog=$(( (16#$config & 16#${facts[wdte]}) != 0 ))
 gpsim_wdt=1 sleep_goes_on=0
-case ${facts[processor]} in
-  16C5*) gpsim_wdt=0 ;;
-  12C50* | 16F505) sleep_goes_on=1 ;;
+case ${facts[gpsim]} in
+  p16c5*) gpsim_wdt=0 ;;
+  p12c50* | p12f50* | p16f505) sleep_goes_on=1 ;;
 esac
 awk -F, -v count="$count" -v what="$part, $flavour" -v vector=$((facts[words] - 1)) \
   -v wdt="${facts[wdt]}" -v watchdog="$watchdog" -v gpsim_wdt="$gpsim_wdt" \

@@ -52,7 +52,10 @@ convert "$image" "$name" "${option[@]}"
 # The config word, at word 0xFFF: the watchdog's enable, and where the
 # part has an MCLRE bit, whether GP3/RB3 is MCLR.
 config=$(rom_words "$image" 4096 | tail -n 1)
-generics+=("CONFIG=$((16#$config))" "WDT_CYCLES=${facts[wdt]}")
+# The watchdog's period, whole cycles and thousandths (35929.674).
+wdt=${facts[wdt]} milli=0
+[[ $wdt != *.* ]] || milli=$((10#${wdt#*.}))
+generics+=("CONFIG=$((16#$config))" "WDT_CYCLES=${wdt%%.*}" "WDT_MILLI=$milli")
 if [ "${facts[mclre]}" != - ] && (( 16#$config & 16#${facts[mclre]} )); then
   generics+=(PORT6_HIGH=8)
 fi

@@ -19,6 +19,9 @@
 --   CONFIG      the config word as the program gives it
 --   WDT_CYCLES  the watchdog's period in instruction cycles without the
 --               prescaler: 18,000 for the data sheets' 18 ms at 4 MHz
+--   WDT_MILLI   thousandths of a cycle more: the period at 1:K is
+--               floor(K * (WDT_CYCLES + WDT_MILLI / 1000)) cycles (gpsim
+--               runs its 10F200 at 7.984 MHz: 35,929.674 cycles)
 library ieee;
 use ieee.std_logic_1164.all;
 use ieee.numeric_std.all;
@@ -28,7 +31,8 @@ entity pic12_control is
   generic (
     PART       : string   := "p16c54";
     CONFIG     : natural  := 0;
-    WDT_CYCLES : positive := 18000);
+    WDT_CYCLES : positive := 18000;
+    WDT_MILLI  : natural  := 0);
   port (
     clk        : in  std_logic;
     reset      : in  std_logic;         -- power-on: synchronous, active high
@@ -62,6 +66,18 @@ architecture rtl of pic12_control is
   end function;
   subtype cycles is unsigned(width(128 * WDT_CYCLES) - 1 downto 0);
 
+  -- the whole cycles that WDT_MILLI adds at each ratio 1:2^PS
+  type extras is array (0 to 7) of cycles;
+  function extra_cycles return extras is
+    variable result : extras;
+  begin
+    for ps in 0 to 7 loop
+      result(ps) := to_unsigned(2 ** ps * WDT_MILLI / 1000, cycles'length);
+    end loop;
+    return result;
+  end function;
+  constant EXTRA : extras := extra_cycles;
+
   signal sleeping : boolean;
   signal to_flag  : std_logic;
   signal pd_flag  : std_logic;
@@ -74,7 +90,8 @@ architecture rtl of pic12_control is
   begin
     if value(3) = '1' then
       return shift_left(to_unsigned(WDT_CYCLES, cycles'length),
-                        to_integer(value(2 downto 0)));
+                        to_integer(value(2 downto 0))) +
+             EXTRA(to_integer(value(2 downto 0)));
     end if;
     return to_unsigned(WDT_CYCLES, cycles'length);
   end function;

@@ -17,7 +17,8 @@
 --   CONFIG      the config word as the program gives it (word 0xFFF of
 --               the image): its WDTE bit enables the watchdog
 --   WDT_CYCLES  the watchdog's period in instruction cycles without the
---               prescaler (18,000: 18 ms at 4 MHz)
+--   WDT_MILLI   prescaler (18,000: 18 ms at 4 MHz), and thousandths of a
+--               cycle more (see pic12_control)
 --
 -- Not modelled: wake-up from SLEEP on a pin change, the MCLR pin, and
 -- T0CKI (TMR0 counts only with T0CS = 0).
@@ -33,7 +34,8 @@ entity pic12_core is
   generic (
     PART       : string   := "p16c54";
     CONFIG     : natural  := 0;
-    WDT_CYCLES : positive := 18000);
+    WDT_CYCLES : positive := 18000;
+    WDT_MILLI  : natural  := 0);
   port (
     clk   : in  std_logic;
     reset : in  std_logic;              -- synchronous, active high
@@ -135,7 +137,8 @@ begin
   status <= flags(7 downto 5) & status_to & status_pd & flags(2 downto 0);
 
   control : entity work.pic12_control
-    generic map (PART => PART, CONFIG => CONFIG, WDT_CYCLES => WDT_CYCLES)
+    generic map (PART => PART, CONFIG => CONFIG, WDT_CYCLES => WDT_CYCLES,
+                 WDT_MILLI => WDT_MILLI)
     port map (
       clk => clk, reset => reset,
       sleep => do_sleep, clrwdt => do_clrwdt,

@@ -6,11 +6,13 @@
 # (the reset vector), wdt (the watchdog's period without the prescaler),
 # watchdog (1: the config word enables it), gpsim_wdt (1: gpsim has a
 # watchdog on the part) and sleep_goes_on (1: gpsim's watchdog timeout in
-# sleep goes on after the SLEEP, on 12C50x and 16F505).
+# sleep goes on after the SLEEP, on 12C50x, 12F50x and 16F505).
 #
 # Departures:
 #   (a) a timeout in sleep: gpsim goes on after the SLEEP; the core
 #       resets, in the cycle gpsim woke in, with TO = PD = 0;
+#   (t) TMR0 after a wake-up: gpsim clears it on the 10F20x (and counts
+#       on in sleep elsewhere); the data sheets keep it;
 #   (c) no watchdog in gpsim: the core times out at c + P + 1 after the
 #       instruction at c that last started the watchdog again (CLRWDT,
 #       SLEEP, an OPTION that changes its ratio, power-on at -1, a
@@ -24,7 +26,7 @@ function hex(text,    value, i) {
 }
 function bit(value, n) { return int(value / 2 ^ n) % 2 }
 # The watchdog's period under an OPTION value.
-function period(option) { return bit(option, 3) ? wdt * 2 ^ (option % 8) : wdt }
+function period(option) { return int(bit(option, 3) ? wdt * 2 ^ (option % 8) : wdt) }
 
 FNR == NR { gpsim[FNR] = $0; glines = FNR; next }
 { core[FNR] = $0; clines = FNR }
@@ -75,6 +77,13 @@ END {
         split(gpsim[k], g, ",")
         if (hex(g[3]) == prev_pc + 1 && g[2] >= timeout_at - 1)
           reset_line(k, g[2], 0, 0, "gpsim wakes from the watchdog after the SLEEP (a)")
+      }
+      if (prev_op == 3 && (k in gpsim)) {
+        split(gpsim[k], g, ",")
+        g[6] = c[6]
+        same = 1
+        for (i = 1; i in c || i in g; i++) if (c[i] != g[i]) same = 0
+        if (same) reset_line(k, g[2], 0, 0, "gpsim's TMR0 after the wake-up differs (t)")
       }
       if (watchdog && !gpsim_wdt && c[2] + 0 <= timeout_at && timeout_at <= c[2] + 2) {
         if (prev_op == 3) reset_line(k, timeout_at, 0, 0, "gpsim has no watchdog to end the sleep (c)")

@@ -30,7 +30,8 @@ entity trace_tb is
     STIMULUS     : string   := "";
     PART         : string   := "p16c54";
     CONFIG       : natural  := 0;
-    WDT_CYCLES   : positive := 18000);
+    WDT_CYCLES   : positive := 18000;
+    WDT_MILLI    : natural  := 0);
 end entity trace_tb;
 
 architecture sim of trace_tb is
@@ -81,7 +82,8 @@ begin
   rom : program_rom port map (Addr => addr, Data => data);
 
   core : entity work.pic12_core
-    generic map (PART => PART, CONFIG => CONFIG, WDT_CYCLES => WDT_CYCLES)
+    generic map (PART => PART, CONFIG => CONFIG, WDT_CYCLES => WDT_CYCLES,
+                 WDT_MILLI => WDT_MILLI)
     port map (
       clk => clk, reset => reset, Addr => addr, Data => data,
       port5_in => pins5, port6_in => pins6, port7_in => pins7,

@@ -15,15 +15,20 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
 
-# part, gpasm's processor, config word, the name of port 6 and of a port
-# 5 or 7 pin (gpio4 where there is none)
-parts=$(awk -F '\t' '!/^#/ && $3 != "-" && ++row > 1 {
-  split($5, names, ",")
-  other = names[1] != "-" ? names[1] "2" : names[3] != "-" ? names[3] "4" : names[2] "4"
-  print $1, $2, $17, names[2], other }' "$root/hdl/lib/parts.tsv")
+# part, gpasm's processor, config word, the name of port 6, a port 5 or 7
+# pin (else gpio4, or gpio3 on the 10F20x: not T0CKI), 1 where register
+# 7 is a port
+parts=$(awk -F '\t' '/^#/ { next }
+  !header { for (i = 1; i <= NF; i++) col[$i] = i; header = 1; next }
+  $col["gpsim"] != "-" {
+    split($col["ports"], names, ",")
+    other = names[1] != "-" ? names[1] "2" : names[3] != "-" ? names[3] "4" : \
+      names[2] ($col["pins6"] == "0f" ? 3 : 4)
+    print $1, $col["processor"], $col["config"], names[2], other, $col["pins7"] != "00" }' \
+  "$root/hdl/lib/parts.tsv")
 
-while read -r part processor config port6 other; do
-  gpasm -p "$processor" -D CONFIG="0x$config" -o "$work/$part.hex" \
+while read -r part processor config port6 other port7; do
+  gpasm -p "$processor" -D CONFIG="0x$config" -D PORT7="$port7" -o "$work/$part.hex" \
     "$root/tests/lockstep/inputs.asm" >"$work/gpasm.log" || { cat "$work/gpasm.log"; exit 1; }
   cat >"$work/$part.csv" <<EOF_STIMULUS
 cycle,pin,level

@@ -17,14 +17,19 @@ trap 'rm -rf "$work"' EXIT
 status=0
 
 # part, gpasm's processor, config word with the watchdog off, WDTE
-parts=$(awk -F '\t' '!/^#/ && $3 != "-" && ++row > 1 { print $1, $2, $17, $19 }' \
+parts=$(awk -F '\t' '/^#/ { next }
+  !header { for (i = 1; i <= NF; i++) col[$i] = i; header = 1; next }
+  $col["gpsim"] != "-" { print $1, $col["processor"], $col["config"], $col["wdte"] }' \
   "$root/hdl/lib/parts.tsv")
 while read -r part processor config wdte; do
   # PS SLEEPS instructions: a timeout at 1:1 (after about 12,000
-  # instructions) and at 1:2, and a sleep at each ratio
+  # instructions; the 10F200 at 8 MHz has none yet) and at 1:2, and a
+  # sleep at each ratio
   for run in "0 0 13000" "1 0 25000" "0 1 12" "1 1 12"; do
     read -r ps sleeps count <<<"$run"
-    [[ $part != p16c5* || $sleeps = 1 || $ps = 0 ]] || continue
+    # 1:2 where the period at 1:2 is not twice 18,000 apart from gpsim's
+    # clock (the 10F200), and on one part of each kind gpsim resets
+    [[ $sleeps = 1 || $ps = 0 || $part =~ ^(p10f200|p12c509|p16f505)$ ]] || continue
     hex=$work/$part-$ps$sleeps.hex
     gpasm -p "$processor" -D CONFIG="$(printf 0x%x $((16#$config | 16#$wdte)))" -D PS="$ps" \
       -D SLEEPS="$sleeps" -o "$hex" "$root/tests/lockstep/watchdog.asm" >"$work/gpasm.log" ||
