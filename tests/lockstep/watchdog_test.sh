@@ -23,13 +23,13 @@ parts=$(awk -F '\t' '/^#/ { next }
   "$root/hdl/lib/parts.tsv")
 while read -r part processor config wdte; do
   # PS SLEEPS instructions: a timeout at 1:1 (after about 12,000
-  # instructions; the 10F200 at 8 MHz has none yet) and at 1:2, and a
-  # sleep at each ratio
+  # instructions) and at 1:2, and a sleep at each ratio
   for run in "0 0 13000" "1 0 25000" "0 1 12" "1 1 12"; do
     read -r ps sleeps count <<<"$run"
-    # 1:2 where the period at 1:2 is not twice 18,000 apart from gpsim's
-    # clock (the 10F200), and on one part of each kind gpsim resets
-    [[ $sleeps = 1 || $ps = 0 || $part =~ ^(p10f200|p12c509|p16f505)$ ]] || continue
+    # a running timeout at 1:2 on two parts; the 10F200's period (35,929
+    # cycles at 1:1, 71,859 at 1:2) needs more instructions
+    [[ $sleeps = 1 || $ps = 0 || $part =~ ^(p12c509|p16f505)$ ]] || continue
+    [[ $part != p10f200 || $sleeps = 1 ]] || count=25000
     hex=$work/$part-$ps$sleeps.hex
     gpasm -p "$processor" -D CONFIG="$(printf 0x%x $((16#$config | 16#$wdte)))" -D PS="$ps" \
       -D SLEEPS="$sleeps" -o "$hex" "$root/tests/lockstep/watchdog.asm" >"$work/gpasm.log" ||
