@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a program image on the bundled 12-bit core and prints its trace.
 #
-#   hdl/trace.sh [--stimulus FILE] IMAGE PART N [viewlogic|stdlogic]
+#   hdl/trace.sh [--stimulus FILE] [--wave FILE.ghw|FILE.vcd] IMAGE PART N
+#                [viewlogic|stdlogic]
 #
 # IMAGE is an Intel HEX file, PART one of the parts in hdl/lib/parts.tsv
 # (p16c54, p12c509, ...), N the number of instructions to run from reset. The
@@ -13,8 +14,10 @@
 # GP3/RB3 where the config word makes it the MCLR pin: that one is high, or
 # the part would stay in reset. FILE, CSV with the header cycle,pin,level,
 # drives pins by instruction cycle (hdl/sim/stimulus.py reads it; the HDL
-# guide gives the rules). Fewer than N lines come out when the program
-# executes SLEEP.
+# guide gives the rules). --wave writes every signal of the run, the
+# testbench's and the core's, as GHDL's waveform (.ghw) or a VCD file,
+# for GTKWave. Fewer than N lines come out when the program sleeps with
+# the watchdog off.
 set -euo pipefail
 script=trace.sh
 # shellcheck source=lib/flow.sh
@@ -22,9 +25,24 @@ source "$(dirname "$0")/lib/flow.sh"
 # shellcheck source=lib/parts.sh
 source "$hdl/lib/parts.sh"
 
-usage="usage: hdl/trace.sh [--stimulus FILE] IMAGE PART N [viewlogic|stdlogic]"
-stimulus_option "$@"
-shift "$shifted"
+usage="usage: hdl/trace.sh [--stimulus FILE] [--wave FILE.ghw|FILE.vcd] IMAGE PART N [viewlogic|stdlogic]"
+stimulus='' wave=()
+while [ $# -gt 0 ]; do
+  case $1 in
+    --stimulus)
+      stimulus_option "$@"
+      shift "$shifted" ;;
+    --wave)
+      [ $# -ge 2 ] || usage_error "$usage"
+      case $2 in
+        *.ghw) wave=("--wave=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")") ;;
+        *.vcd) wave=("--vcd=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")") ;;
+        *) usage_error "the waveform file must end in .ghw or .vcd: '$2'" ;;
+      esac
+      shift 2 ;;
+    *) break ;;
+  esac
+done
 [ $# -ge 3 ] && [ $# -le 4 ] || usage_error "$usage"
 steps=$3 flavour=${4:-viewlogic}
 part_facts "$2"
@@ -68,6 +86,6 @@ fi
   analyse_synth --std=08
   ghdl -a --std=08 "${core_files[@]}" "$hdl/sim/trace_tb.vhd" "$name.VHD" "${rom[@]}"
   ghdl --elab-run --std=08 "trace_$flavour" -gSTEPS="$steps" "${generics[@]/#/-g}" \
-    --ieee-asserts=disable
+    --ieee-asserts=disable "${wave[@]}"
 } >&2 || fail "the simulation failed"
 cat trace.csv
