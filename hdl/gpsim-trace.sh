@@ -127,10 +127,10 @@ if [ "${facts[mclre]}" != - ] && (( 16#$config & 16#${facts[mclre]} )); then
   mclr=6.3
 fi
 if [ -n "$stimulus" ]; then
-  stimulus_read names "$work/names"
+  stimulus_read names "$work/names" "$config"
   ! grep -qx mclr "$work/names" || fail "gpsim has no MCLR pin on $part"
-  stimulus_read gpsim "$work/stimulus.stc"
-  stimulus_read tb "$work/changes"
+  stimulus_read gpsim "$work/stimulus.stc" "$config"
+  stimulus_read tb "$work/changes" "$config"
   changes=$(awk '{ printf "%s:%s.%s:%s ", $1, $2, $3, $4 }' "$work/changes")
   if [ -n "$mclr" ]; then
     bound=$(awk -v pin="$mclr" '$2 "." $3 == pin { at = $1; level = $4 }

@@ -78,7 +78,7 @@ if [ "${facts[mclre]}" != - ] && (( 16#$config & 16#${facts[mclre]} )); then
   generics+=(PORT6_HIGH=8)
 fi
 if [ -n "$stimulus" ]; then
-  stimulus_read tb stimulus.txt
+  stimulus_read tb stimulus.txt "$config"
   generics+=(STIMULUS=stimulus.txt)
 fi
 

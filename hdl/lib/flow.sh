@@ -67,11 +67,16 @@ stimulus_option() {  # arguments...
 
 # Reads the stimulus file for the part that part_facts read (hdl/lib/parts.sh)
 # into FILE in the form given (hdl/sim/stimulus.py); a malformed file ends
-# the script with status 1 and the reader's message.
-stimulus_read() {  # form, file
-  local message
+# the script with status 1 and the reader's message. CONFIG, the config
+# word in hex, says whether GP3/RB3 is the MCLR pin, held high until the
+# file changes it.
+stimulus_read() {  # form, file, config
+  local message high=()
+  if [ "${facts[mclre]}" != - ] && (( 16#$3 & 16#${facts[mclre]} )); then
+    high=("$(part_pins | awk '$2 == "6.3" { print $1 }')")
+  fi
   message=$(python3 "$hdl/sim/stimulus.py" "$stimulus" "$(part_pins | tr ' ' = | paste -sd ' ')" \
-    "$1" 2>&1 >"$2") || fail "$message"
+    "$1" "${high[@]}" 2>&1 >"$2") || fail "$message"
 }
 
 # Sets option to morvelin's option for the ROM flavour named.

@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Reads a stimulus file, the levels that a part's pins are driven to.
 
-Usage: stimulus.py FILE PINS FORM
+Usage: stimulus.py FILE PINS FORM [MCLR]
 
 FILE is CSV: the header cycle,pin,level, then one change a line, cycles
 rising: from instruction cycle `cycle` on (the first instruction starts at
 0), pin `pin` is driven to `level`, 0 or 1. PINS names the part's pins,
 space-separated, each as NAME=PORT.BIT (PORT 5, 6 or 7) or NAME=0.BIT for a
-pin of its own (bit 0 MCLR, bit 1 T0CKI). A malformed file is refused with
+pin of its own (bit 0 MCLR, bit 1 T0CKI). MCLR names the port pin that the
+config word makes the MCLR pin (gpio3, portb3), if any: like mclr, it is
+held high before its first change; every other pin is pulled down. A malformed file is refused with
 its line number and status 1. FORM says what is printed:
 
   tb     "cycle port bit level" a change, for hdl/sim/trace_tb.vhd: first
@@ -59,24 +61,24 @@ def read(path, pins):
     return changes
 
 
-def tb(changes, pins):
+def tb(changes, pins, idle):
     """Each pin the file names is driven from reset: its idle level at
     cycle 0 first, then its changes."""
     for pin in dict.fromkeys(change[2] for change in changes):
         port, bit = pins[pin].split(".")
-        print(0, port, bit, IDLE.get(pin, 0))
+        print(0, port, bit, idle.get(pin, 0))
     for _, cycle, pin, level in changes:
         port, bit = pins[pin].split(".")
         print(cycle, port, bit, level)
 
 
-def gpsim(changes):
+def gpsim(changes, idle):
     """gpsim reads a change scheduled at its cycle X first in the
     instruction that starts at X + 1, so a change at cycle C is scheduled
     at C - 1. A change at gpsim's cycle 0 makes gpsim drop the whole
     stimulus: changes at cycles 0 and 1 give the pin's level at reset."""
     for pin in dict.fromkeys(change[2] for change in changes):
-        initial = IDLE.get(pin, 0)
+        initial = idle.get(pin, 0)
         events = []
         for _, cycle, name, level in changes:
             if name != pin:
@@ -97,15 +99,18 @@ def gpsim(changes):
 
 
 def main():
-    if len(sys.argv) != 4 or sys.argv[3] not in ("tb", "gpsim", "names"):
+    if len(sys.argv) not in (4, 5) or sys.argv[3] not in ("tb", "gpsim", "names"):
         sys.exit(__doc__)
-    path, pin_list, form = sys.argv[1:]
+    path, pin_list, form = sys.argv[1:4]
+    idle = dict(IDLE)
+    if len(sys.argv) == 5:
+        idle[sys.argv[4]] = 1
     pins = dict(item.split("=") for item in pin_list.split())
     changes = read(path, pins)
     if form == "tb":
-        tb(changes, pins)
+        tb(changes, pins, idle)
     elif form == "gpsim":
-        gpsim(changes)
+        gpsim(changes, idle)
     else:
         print("\n".join(dict.fromkeys(change[2] for change in changes)))
 
