@@ -26,6 +26,7 @@ assemble banks banks.asm -a inhx8m
 assemble pages pages.asm -a inhx8m
 assemble pages2 pages2.asm -a inhx8m
 assemble gpio gpio.asm -a inhx8m
+assemble gpio10 gpio10.asm -a inhx8m
 assemble paging paging.asm -a inhx8m
 assemble timer timer.asm -a inhx8m
 assemble pullups pullups.asm -a inhx8m
