@@ -1,56 +1,47 @@
 #!/usr/bin/env bash
-# Usage: hdl/lockstep.sh IMAGE PART N [viewlogic|stdlogic]
+# Usage: hdl/lockstep.sh [--stimulus FILE] IMAGE PART N [viewlogic|stdlogic]
 #
 # Runs the Intel HEX program IMAGE for N instructions on the bundled core
 # (hdl/trace.sh, through morvelin's ROM in the flavour given, viewlogic by
 # default) and in gpsim (hdl/gpsim-trace.sh), and compares the two traces
 # line by line. At the first difference it prints both lines and the names
 # of the columns that differ, and fails; a trace that ends early fails too.
-# MORVELIN names the converter, as for hdl/trace.sh.
+# MORVELIN names the converter, as for hdl/trace.sh. FILE drives the pins
+# of both, as for hdl/trace.sh.
 set -euo pipefail
 script=lockstep.sh
 # shellcheck source=lib/flow.sh
 source "$(dirname "$0")/lib/flow.sh"
+# shellcheck source=lib/parts.sh
+source "$hdl/lib/parts.sh"
 
-[ $# -eq 3 ] || [ $# -eq 4 ] || usage_error "usage: hdl/lockstep.sh IMAGE PART N [viewlogic|stdlogic]"
+usage="usage: hdl/lockstep.sh [--stimulus FILE] IMAGE PART N [viewlogic|stdlogic]"
+stimulus_option "$@"
+shift "$shifted"
+[ $# -eq 3 ] || [ $# -eq 4 ] || usage_error "$usage"
+given=()
+[ -z "$stimulus" ] || given=(--stimulus "$stimulus")
 image=$1 part=$2 count=$3 flavour=${4:-viewlogic}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$hdl/trace.sh" "$image" "$part" "$count" "$flavour" >"$work/core.csv" ||
+"$hdl/trace.sh" "${given[@]}" "$image" "$part" "$count" "$flavour" >"$work/core.csv" ||
   fail "hdl/trace.sh failed"
-"$hdl/gpsim-trace.sh" "$image" "$part" "$count" >"$work/gpsim.csv" ||
+"$hdl/gpsim-trace.sh" "${given[@]}" "$image" "$part" "$count" >"$work/gpsim.csv" ||
   fail "hdl/gpsim-trace.sh failed"
 [ -s "$work/core.csv" ] || fail "hdl/trace.sh printed nothing"
 
-awk -F, -v count="$count" -v what="$part, $flavour" '
-  # The core trace, line for line against the gpsim trace (the first file).
-  FNR == NR { gpsim[FNR] = $0; lines = FNR; next }
-  FNR == 1 { split($0, names, ",") }
-  {
-    if (!(FNR in gpsim)) { differ("gpsim has no line " FNR); exit 1 }
-    if ($0 == gpsim[FNR]) next
-    split(gpsim[FNR], other, ",")
-    columns = ""
-    for (i = 1; i <= NF || i in other; i++)
-      if ($i != other[i]) columns = columns " " (i in names ? names[i] : "column " i)
-    if (FNR == 1) differ("the headers differ")
-    else differ("instruction " $1 " (pc " $3 ", opcode " $4 ") differs in" columns)
-    exit 1
-  }
-  function differ(message) {
-    failed = 1
-    print "lockstep.sh: " message > "/dev/stderr"
-    print "  core:  " $0 > "/dev/stderr"
-    print "  gpsim: " gpsim[FNR] > "/dev/stderr"
-  }
-  END {
-    if (failed) exit 1
-    if (FNR != lines) {
-      print "lockstep.sh: the core trace has " FNR " lines, gpsim has " lines > "/dev/stderr"
-      exit 1
-    }
-    print count " instructions match (" what ")"
-  }
-' "$work/gpsim.csv" "$work/core.csv"
+# What the comparison needs to know of the part where gpsim departs from
+# the data sheets (hdl/sim/lockstep.awk).
+part_facts "$part"
+config=$(rom_words "$image" 4096 | tail -n 1)
+watchdog=$(( (16#$config & 16#${facts[wdte]}) != 0 ))
+gpsim_wdt=1 sleep_goes_on=0
+case ${facts[gpsim]} in
+  p16c5*) gpsim_wdt=0 ;;
+  p12c50* | p12f50* | p16f505) sleep_goes_on=1 ;;
+esac
+awk -F, -v count="$count" -v what="$part, $flavour" -v vector=$((facts[words] - 1)) \
+  -v wdt="${facts[wdt]}" -v watchdog="$watchdog" -v gpsim_wdt="$gpsim_wdt" \
+  -v sleep_goes_on="$sleep_goes_on" -f "$hdl/sim/lockstep.awk" "$work/gpsim.csv" "$work/core.csv"

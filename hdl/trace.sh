@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a program image on the bundled 12-bit core and prints its trace.
 #
-#   hdl/trace.sh IMAGE PART N [viewlogic|stdlogic]
+#   hdl/trace.sh [--stimulus FILE] [--wave FILE.ghw|FILE.vcd] IMAGE PART N
+#                [viewlogic|stdlogic]
 #
 # IMAGE is an Intel HEX file, PART one of the parts in hdl/lib/parts.tsv
 # (p16c54, p12c509, ...), N the number of instructions to run from reset. The
@@ -10,8 +11,13 @@
 # the flavour given (default viewlogic), and the core runs it under GHDL
 # (hdl/sim). Standard output gets CSV: a header, then one line per
 # instruction, with the state after it. Every input pin reads 0, except
-# GP3/RB3 where the config word makes it the MCLR pin: that one is high, or the part would stay in reset. Fewer than N
-# lines come out when the program executes SLEEP.
+# GP3/RB3 where the config word makes it the MCLR pin: that one is high, or
+# the part would stay in reset. FILE, CSV with the header cycle,pin,level,
+# drives pins by instruction cycle (hdl/sim/stimulus.py reads it; the HDL
+# guide gives the rules). --wave writes every signal of the run, the
+# testbench's and the core's, as GHDL's waveform (.ghw) or a VCD file,
+# for GTKWave. Fewer than N lines come out when the program sleeps with
+# the watchdog off.
 set -euo pipefail
 script=trace.sh
 # shellcheck source=lib/flow.sh
@@ -19,8 +25,26 @@ source "$(dirname "$0")/lib/flow.sh"
 # shellcheck source=lib/parts.sh
 source "$hdl/lib/parts.sh"
 
+usage="usage: hdl/trace.sh [--stimulus FILE] [--wave FILE.ghw|FILE.vcd] IMAGE PART N [viewlogic|stdlogic]"
+stimulus='' wave=()
+while [ $# -gt 0 ]; do
+  case $1 in
+    --stimulus)
+      stimulus_option "$@"
+      shift "$shifted" ;;
+    --wave)
+      [ $# -ge 2 ] || usage_error "$usage"
+      case $2 in
+        *.ghw) wave=("--wave=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")") ;;
+        *.vcd) wave=("--vcd=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")") ;;
+        *) usage_error "the waveform file must end in .ghw or .vcd: '$2'" ;;
+      esac
+      shift 2 ;;
+    *) break ;;
+  esac
+done
 if [ $# -lt 3 ] || [ $# -gt 4 ]; then
-  usage_error "usage: hdl/trace.sh IMAGE PART N [viewlogic|stdlogic]"
+  usage_error "$usage"
 fi
 steps=$3 flavour=${4:-viewlogic}
 part_facts "$2"
@@ -37,14 +61,6 @@ find_image "$1"
 need ghdl python3
 find_converter
 
-# The config word, at word 0xFFF, where the part has an MCLRE bit in it.
-if [ "${facts[mclre]}" != - ]; then
-  config=$(rom_words "$image" 4096 | tail -n 1)
-  if (( 16#$config & 16#${facts[mclre]} )); then
-    generics+=(PORT6_HIGH=8)
-  fi
-fi
-
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -54,10 +70,25 @@ name=$(basename "$image")
 [[ $name == *.* ]] || name=$name.HEX
 convert "$image" "$name" "${option[@]}"
 
+# The config word, at word 0xFFF: the watchdog's enable, and where the
+# part has an MCLRE bit, whether GP3/RB3 is MCLR.
+config=$(rom_words "$image" 4096 | tail -n 1)
+# The watchdog's period, whole cycles and thousandths (35929.674).
+wdt=${facts[wdt]} milli=0
+[[ $wdt != *.* ]] || milli=$((10#${wdt#*.}))
+generics+=("CONFIG=$((16#$config))" "WDT_CYCLES=${wdt%%.*}" "WDT_MILLI=$milli")
+if [ "${facts[mclre]}" != - ] && (( 16#$config & 16#${facts[mclre]} )); then
+  generics+=(PORT6_HIGH=8)
+fi
+if [ -n "$stimulus" ]; then
+  stimulus_read tb stimulus.txt "$config"
+  generics+=(STIMULUS=stimulus.txt)
+fi
+
 {
   analyse_synth --std=08
   ghdl -a --std=08 "${core_files[@]}" "$hdl/sim/trace_tb.vhd" "$name.VHD" "${rom[@]}"
   ghdl --elab-run --std=08 "trace_$flavour" -gSTEPS="$steps" "${generics[@]/#/-g}" \
-    --ieee-asserts=disable
+    --ieee-asserts=disable "${wave[@]}"
 } >&2 || fail "the simulation failed"
 cat trace.csv

@@ -1,31 +1,105 @@
--- Reset and sleep control: the reset the other units take, SLEEP, and
--- the STATUS bits that tell why the core runs, TO (STATUS<4>) and PD
--- (STATUS<3>). Reset sets both; CLRWDT sets both; SLEEP sets TO, clears
--- PD and stops the core until reset (there is no wake-up and no watchdog
--- yet).
+-- Reset, sleep and the watchdog: the resets the other units take, SLEEP
+-- and its wake-up, and the STATUS bits that tell why the core runs, TO
+-- (STATUS<4>) and PD (STATUS<3>).
 --
--- No generics.
+-- Power-on (the reset input) sets TO and PD; CLRWDT sets both; SLEEP sets
+-- TO, clears PD and stops the core with the clock running. The watchdog,
+-- on when the config word's WDTE bit is set, counts instruction cycles,
+-- asleep or not; CLRWDT, SLEEP, an OPTION that changes the watchdog's
+-- prescaler ratio, power-on and the timeout itself start it again. When
+-- an instruction starting in cycle c starts it again, it times out at the
+-- end of cycle c + P, with P = WDT_CYCLES times 2^PS when the prescaler is
+-- the watchdog's (PSA = 1), else WDT_CYCLES: the instruction in that
+-- cycle runs, then the core resets (restart), and the first instruction
+-- after starts at the reset vector in cycle c + P + 1. A timeout while
+-- running clears TO; in sleep it wakes the core with TO and PD cleared.
+--
+-- Generics:
+--   PART        the part's name, as in hdl/lib/parts.tsv (where WDTE is)
+--   CONFIG      the config word as the program gives it
+--   WDT_CYCLES  the watchdog's period in instruction cycles without the
+--               prescaler: 18,000 for the data sheets' 18 ms at 4 MHz
+--   WDT_MILLI   thousandths of a cycle more: the period at 1:K is
+--               floor(K * (WDT_CYCLES + WDT_MILLI / 1000)) cycles (gpsim
+--               runs its 10F200 at 7.984 MHz: 35,929.674 cycles)
 library ieee;
 use ieee.std_logic_1164.all;
+use ieee.numeric_std.all;
+use work.pic12_parts.all;
 
 entity pic12_control is
+  generic (
+    PART       : string   := "p16c54";
+    CONFIG     : natural  := 0;
+    WDT_CYCLES : positive := 18000;
+    WDT_MILLI  : natural  := 0);
   port (
     clk        : in  std_logic;
-    reset      : in  std_logic;         -- synchronous, active high
+    reset      : in  std_logic;         -- power-on: synchronous, active high
     -- the instruction starting in this cycle
     sleep      : in  boolean;           -- SLEEP
     clrwdt     : in  boolean;           -- CLRWDT
-    core_reset : out std_logic;         -- to every unit
+    option_write : in boolean;          -- OPTION, with W
+    w          : in  byte;
+    option     : in  byte;              -- OPTION as it is
+    core_reset : out std_logic;         -- power-on, to every unit
+    -- any other reset, at the end of this cycle: the units set what a
+    -- reset sets, after what the instruction in this cycle did
+    restart    : out boolean;
     asleep     : out boolean;           -- no instruction starts
     status_to  : out std_logic;
     status_pd  : out std_logic);
 end entity pic12_control;
 
 architecture rtl of pic12_control is
+  constant WATCHDOG : boolean :=
+    facts(PART).wdte /= 0 and (CONFIG / facts(PART).wdte) mod 2 = 1;
+  -- wide enough for the longest period, 128 times WDT_CYCLES
+  function width(top : natural) return positive is
+  begin
+    for bits in 1 to 31 loop
+      if top < 2 ** bits then
+        return bits;
+      end if;
+    end loop;
+    return 31;
+  end function;
+  subtype cycles is unsigned(width(128 * WDT_CYCLES) - 1 downto 0);
+
+  -- the whole cycles that WDT_MILLI adds at each ratio 1:2^PS
+  type extras is array (0 to 7) of cycles;
+  function extra_cycles return extras is
+    variable result : extras;
+  begin
+    for ps in 0 to 7 loop
+      result(ps) := to_unsigned(2 ** ps * WDT_MILLI / 1000, cycles'length);
+    end loop;
+    return result;
+  end function;
+  constant EXTRA : extras := extra_cycles;
+
   signal sleeping : boolean;
   signal to_flag  : std_logic;
   signal pd_flag  : std_logic;
+  signal count    : cycles;   -- cycles since the watchdog started again
+  signal clear    : boolean;  -- the instruction starts it again
+  signal timeout  : boolean;
+
+  -- The watchdog's period under an OPTION value.
+  function period(value : byte) return cycles is
+  begin
+    if value(3) = '1' then
+      return shift_left(to_unsigned(WDT_CYCLES, cycles'length),
+                        to_integer(value(2 downto 0))) +
+             EXTRA(to_integer(value(2 downto 0)));
+    end if;
+    return to_unsigned(WDT_CYCLES, cycles'length);
+  end function;
 begin
+  clear <= sleep or clrwdt or
+           (option_write and period(w) /= period(option));
+  timeout <= WATCHDOG and not clear and count + 1 = period(option);
+
   process (clk)
   begin
     if rising_edge(clk) then
@@ -33,20 +107,35 @@ begin
         sleeping <= false;
         to_flag <= '1';
         pd_flag <= '1';
-      elsif not sleeping then
-        if sleep then
-          sleeping <= true;
-          to_flag <= '1';
-          pd_flag <= '0';
-        elsif clrwdt then
-          to_flag <= '1';
+        count <= (others => '0');
+      else
+        count <= count + 1;
+        if clear or timeout then
+          count <= (others => '0');
+        end if;
+        if timeout then
+          sleeping <= false;
+          to_flag <= '0';
           pd_flag <= '1';
+          if sleeping then
+            pd_flag <= '0';
+          end if;
+        elsif not sleeping then
+          if sleep then
+            sleeping <= true;
+            to_flag <= '1';
+            pd_flag <= '0';
+          elsif clrwdt then
+            to_flag <= '1';
+            pd_flag <= '1';
+          end if;
         end if;
       end if;
     end if;
   end process;
 
   core_reset <= reset;
+  restart <= timeout;
   asleep <= sleeping;
   status_to <= to_flag;
   status_pd <= pd_flag;

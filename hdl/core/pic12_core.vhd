@@ -11,11 +11,17 @@
 -- (reset and sleep, TO and PD).
 --
 -- Generics:
---   PART  the part's name as in hdl/lib/parts.tsv (p16c54, p12c509, ...):
---         every fact of the part comes from pic12_parts.facts(PART)
+--   PART        the part's name as in hdl/lib/parts.tsv (p16c54, p12c509,
+--               ...): every fact of the part comes from
+--               pic12_parts.facts(PART)
+--   CONFIG      the config word as the program gives it (word 0xFFF of
+--               the image): its WDTE bit enables the watchdog
+--   WDT_CYCLES  the watchdog's period in instruction cycles without the
+--   WDT_MILLI   prescaler (18,000: 18 ms at 4 MHz), and thousandths of a
+--               cycle more (see pic12_control)
 --
--- Not modelled: the watchdog timer, wake-up from SLEEP (SLEEP stops the
--- core until reset), and T0CKI (TMR0 counts only with T0CS = 0).
+-- Not modelled: wake-up from SLEEP on a pin change, the MCLR pin, and
+-- T0CKI (TMR0 counts only with T0CS = 0).
 --
 -- The trace_* outputs show the state that the trace testbench prints; a
 -- design that leaves them open loses nothing in synthesis.
@@ -26,7 +32,10 @@ use work.pic12_parts.all;
 
 entity pic12_core is
   generic (
-    PART : string := "p16c54");
+    PART       : string   := "p16c54";
+    CONFIG     : natural  := 0;
+    WDT_CYCLES : positive := 18000;
+    WDT_MILLI  : natural  := 0);
   port (
     clk   : in  std_logic;
     reset : in  std_logic;              -- synchronous, active high
@@ -83,6 +92,7 @@ architecture rtl of pic12_core is
   signal opcode     : unsigned(11 downto 0);
 
   signal core_reset : std_logic;
+  signal restart    : boolean;
   signal asleep     : boolean;
   signal status_to, status_pd : std_logic;
   -- an instruction starts in this cycle
@@ -127,10 +137,13 @@ begin
   status <= flags(7 downto 5) & status_to & status_pd & flags(2 downto 0);
 
   control : entity work.pic12_control
+    generic map (PART => PART, CONFIG => CONFIG, WDT_CYCLES => WDT_CYCLES,
+                 WDT_MILLI => WDT_MILLI)
     port map (
       clk => clk, reset => reset,
       sleep => do_sleep, clrwdt => do_clrwdt,
-      core_reset => core_reset, asleep => asleep,
+      option_write => do_option, w => w, option => option,
+      core_reset => core_reset, restart => restart, asleep => asleep,
       status_to => status_to, status_pd => status_pd);
 
   decode : entity work.pic12_decode
@@ -155,7 +168,8 @@ begin
 
   timer : entity work.pic12_timer0
     port map (
-      clk => clk, reset => core_reset, run => awake,
+      clk => clk, reset => core_reset, restart => restart,
+      second_cycle => busy, run => awake,
       option_write => do_option, tmr0_write => tmr0_write,
       clear_watchdog => clear_watchdog, sleeping => do_sleep,
       value => timer_value,
@@ -164,7 +178,7 @@ begin
   ports : entity work.pic12_ports
     generic map (PART => PART)
     port map (
-      clk => clk, reset => core_reset,
+      clk => clk, reset => core_reset, restart => restart,
       file_reg => file_reg, write => file_write, value => result,
       tris_write => do_tris, tris_port => tris_port,
       w => w, option => option,
@@ -232,6 +246,14 @@ begin
         flags <= new_flags;
         pc <= jump_to and PC_MASK;
         busy <= two_cycles;
+      end if;
+      -- A reset other than power-on ends what runs; the carry, digit
+      -- carry and zero flags keep their values, the page bits and GPWUF
+      -- are cleared.
+      if core_reset = '0' and restart then
+        pc <= PC_MASK;
+        busy <= false;
+        flags(7 downto 5) <= "000";
       end if;
     end if;
   end process;

@@ -25,6 +25,9 @@ entity pic12_ports is
   port (
     clk        : in  std_logic;
     reset      : in  std_logic;         -- synchronous, active high
+    -- a reset other than power-on at the end of this cycle: TRIS as reset
+    -- leaves it; the latches and OSCCAL keep their values
+    restart    : in  boolean;
     -- what the instruction starting in this cycle writes
     file_reg   : in  natural range 0 to 31;  -- the register it names
     write      : in  boolean;           -- it writes value there
@@ -144,6 +147,12 @@ begin
           then
             t0cki_input <= option(5) = '1';
           end if;
+        end if;
+        if restart then
+          tris <= (tris_value(pins_of(P, 5), pins_of(P, 5)),
+                   tris_value(pins_of(P, 6), pins_of(P, 6)),
+                   tris_value(pins_of(P, 7), pins_of(P, 7)));
+          t0cki_input <= true;
         end if;
       end if;
     end if;

@@ -21,6 +21,11 @@ entity pic12_timer0 is
   port (
     clk          : in  std_logic;
     reset        : in  std_logic;       -- synchronous, active high
+    -- a reset other than power-on at the end of this cycle: OPTION and
+    -- the prescaler as reset leaves them; TMR0 as it was when the
+    -- instruction under way started (gpsim counts nothing for it)
+    restart      : in  boolean;
+    second_cycle : in  boolean;         -- of a two-cycle instruction
     run          : in  boolean;         -- the core is awake: time passes
     -- what the instruction starting in this cycle does to the timer
     option_write : in  boolean;         -- OPTION: W into OPTION
@@ -38,6 +43,8 @@ architecture rtl of pic12_timer0 is
   signal tmr0_r    : byte;
   -- TMR0 was written in the last cycle
   signal tmr0_held : boolean;
+  -- TMR0 as the last cycle started
+  signal tmr0_last : byte;
 
   -- The prescaler bits that wrap once per TMR0 increment: 1:2 for PS = 0
   -- up to 1:256 for PS = 7.
@@ -49,7 +56,7 @@ begin
   process (clk)
     variable prescaler  : byte;
     variable new_option : byte;
-    variable restart    : boolean;  -- OPTION changes how TMR0 counts
+    variable recount    : boolean;  -- OPTION changes how TMR0 counts
   begin
     if rising_edge(clk) then
       if reset = '1' then
@@ -64,14 +71,14 @@ begin
           prescaler := x"00";
         end if;
         new_option := option_r;
-        restart := false;
+        recount := false;
         if option_write then
           new_option := value;
-          restart := value(5 downto 0) /= option_r(5 downto 0);
+          recount := value(5 downto 0) /= option_r(5 downto 0);
         end if;
         option_r <= new_option;
         tmr0_held <= tmr0_write;
-        if restart then
+        if recount then
           prescaler := x"00";
         end if;
         if tmr0_write then
@@ -79,7 +86,7 @@ begin
           if new_option(3) = '0' then
             prescaler := x"00";
           end if;
-        elsif (restart or not tmr0_held) and not sleeping and
+        elsif (recount or not tmr0_held) and not sleeping and
               new_option(5) = '0'
         then
           if new_option(3) = '1' then
@@ -92,6 +99,16 @@ begin
           end if;
         end if;
         count <= prescaler;
+      end if;
+      tmr0_last <= tmr0_r;
+      if reset = '0' and restart then
+        option_r  <= x"FF";
+        count     <= x"00";
+        tmr0_held <= false;
+        tmr0_r    <= tmr0_r;
+        if second_cycle then
+          tmr0_r <= tmr0_last;
+        end if;
       end if;
     end if;
   end process;

@@ -28,6 +28,7 @@ package_of() {
     vvp) echo iverilog ;;
     icepack | icebox_vlog | icetime) echo fpga-icestorm ;;
     srec_cat) echo srecord ;;
+    mawk) echo mawk ;;
     gpasm) echo gputils ;;
     *) echo "$1" ;;
   esac
@@ -51,6 +52,32 @@ find_cells() {
 find_image() {
   [ -f "$1" ] || fail "no image file '$1'"
   image=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+}
+
+# Takes --stimulus FILE from the front of the arguments: sets stimulus to
+# the file's absolute path (empty without one) and shifted to the number of
+# arguments taken. The caller has set usage, its usage line.
+stimulus_option() {  # arguments...
+  stimulus='' shifted=0
+  [ "${1:-}" = --stimulus ] || return 0
+  [ $# -ge 2 ] || usage_error "$usage"
+  [ -f "$2" ] || fail "no stimulus file '$2'"
+  stimulus=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+  shifted=2
+}
+
+# Reads the stimulus file for the part that part_facts read (hdl/lib/parts.sh)
+# into FILE in the form given (hdl/sim/stimulus.py); a malformed file ends
+# the script with status 1 and the reader's message. CONFIG, the config
+# word in hex, says whether GP3/RB3 is the MCLR pin, held high until the
+# file changes it.
+stimulus_read() {  # form, file, config
+  local message high=()
+  if [ "${facts[mclre]}" != - ] && (( 16#$3 & 16#${facts[mclre]} )); then
+    high=("$(part_pins | awk '$2 == "6.3" { print $1 }')")
+  fi
+  message=$(python3 "$hdl/sim/stimulus.py" "$stimulus" "$(part_pins | tr ' ' = | paste -sd ' ')" \
+    "$1" "${high[@]}" 2>&1 >"$2") || fail "$message"
 }
 
 # Sets option to morvelin's option for the ROM flavour named.

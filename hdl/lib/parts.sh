@@ -28,10 +28,10 @@ part_facts() {
   done
 }
 
-# The pins of the part that part_facts read, one a line: the port pins
-# (gpio0, porta0, portb0, portc0, ...), then t0cki where T0CKI is a pin
-# of its own. (Every part also has an MCLR input: a pin of its own where
-# mclre is -, else GP3/RB3 while the config word's MCLRE bit is set.)
+# The pins of the part that part_facts read, one a line as NAME PORT.BIT:
+# the port pins (gpio0 6.0, porta0 5.0, portb0 6.0, portc0 7.0, ...), then
+# the pins of their own, mclr 0.0 where MCLR has no port pin and t0cki 0.1
+# where T0CKI has none. These are the names of a stimulus file.
 part_pins() {
   local names mask port bit
   IFS=, read -ra names <<<"${facts[ports]}"
@@ -39,11 +39,14 @@ part_pins() {
     mask=$((16#${facts[pins$port]}))
     for bit in 0 1 2 3 4 5 6 7; do
       if (( mask >> bit & 1 )); then
-        echo "${names[port - 5]}$bit"
+        echo "${names[port - 5]}$bit $port.$bit"
       fi
     done
   done
+  if [ "${facts[mclre]}" = - ]; then
+    echo mclr 0.0
+  fi
   if [ "${facts[t0cki]}" = - ]; then
-    echo t0cki
+    echo t0cki 0.1
   fi
 }

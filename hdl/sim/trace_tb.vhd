@@ -1,10 +1,18 @@
 -- Runs pic12_core from reset for STEPS instructions and writes trace.csv:
 -- a header, then per instruction its number, the cycle it started in, its
--- address and word, and the state after it, in lower-case hex. Stops early
--- when the core sleeps. Every input pin reads 0, except the pins of port 6
+-- address and word, and the state after it, in lower-case hex. Cycles
+-- asleep print nothing; the trace stops early when the core sleeps and the
+-- watchdog is off. An instruction that a reset ends shows the state after
+-- the reset. Every input pin reads 0, except the pins of port 6
 -- in PORT6_HIGH (an MCLR pin, which must be high for the part to run). A
 -- pin whose weak pull-up is on pulls against the pull-down that makes it
 -- 0, and keeps the level it had: the latch's, if it was an output.
+--
+-- STIMULUS names a file of pin changes, "cycle port bit level" a line in
+-- rising cycles (hdl/sim/stimulus.py writes it): a pin it names is driven
+-- to the level given from the start of that instruction cycle on, so the
+-- instruction that starts in that cycle reads it, and the line of the
+-- instruction before already shows it.
 --
 -- PART names the part, as for the core (see pic12_core.vhd). The
 -- component program_rom is the ROM with std_logic_vector ports: the
@@ -19,7 +27,11 @@ entity trace_tb is
   generic (
     STEPS        : natural  := 100;
     PORT6_HIGH   : natural  := 0;
-    PART         : string   := "p16c54");
+    STIMULUS     : string   := "";
+    PART         : string   := "p16c54";
+    CONFIG       : natural  := 0;
+    WDT_CYCLES   : positive := 18000;
+    WDT_MILLI    : natural  := 0);
 end entity trace_tb;
 
 architecture sim of trace_tb is
@@ -30,6 +42,9 @@ architecture sim of trace_tb is
   end component;
 
   constant RAM_BYTES : natural := gpr_bytes(facts(PART));
+  -- the watchdog ends every sleep
+  constant WAKES : boolean :=
+    facts(PART).wdte /= 0 and (CONFIG / facts(PART).wdte) mod 2 = 1;
   -- what the world outside drives onto port 6
   constant OUTSIDE6  : std_logic_vector(7 downto 0) :=
     std_logic_vector(to_unsigned(PORT6_HIGH, 8));
@@ -37,7 +52,11 @@ architecture sim of trace_tb is
   signal clk, reset   : std_logic := '0';
   signal addr         : std_logic_vector(10 downto 0);
   signal data         : std_logic_vector(11 downto 0);
-  signal pins_low     : std_logic_vector(7 downto 0) := x"00";
+  type port_levels is array (5 to 7) of std_logic_vector(7 downto 0);
+  -- the pins the stimulus drives, and their levels
+  signal driven       : port_levels := (others => x"00");
+  signal level        : port_levels := (others => x"00");
+  signal pins5, pins7 : std_logic_vector(7 downto 0);
   signal pins6        : std_logic_vector(7 downto 0) := OUTSIDE6;
   signal latch6, direction6, pullup6 : std_logic_vector(7 downto 0);
   signal tris5, tris6, tris7 : std_logic_vector(7 downto 0);
@@ -63,10 +82,11 @@ begin
   rom : program_rom port map (Addr => addr, Data => data);
 
   core : entity work.pic12_core
-    generic map (PART => PART)
+    generic map (PART => PART, CONFIG => CONFIG, WDT_CYCLES => WDT_CYCLES,
+                 WDT_MILLI => WDT_MILLI)
     port map (
       clk => clk, reset => reset, Addr => addr, Data => data,
-      port5_in => pins_low, port6_in => pins6, port7_in => pins_low,
+      port5_in => pins5, port6_in => pins6, port7_in => pins7,
       port5_out => open, port6_out => latch6, port7_out => open,
       port5_tris => open, port6_tris => direction6, port7_tris => open,
       port6_pullup => pullup6,
@@ -76,12 +96,18 @@ begin
       trace_r7 => r7, trace_tris5 => tris5, trace_tris6 => tris6,
       trace_tris7 => tris7, trace_ram => ram);
 
-  -- Port 6's pins: an output drives its latch; an input is driven from
-  -- outside unless its pull-up is on, and then stays as it was.
-  port6 : process (latch6, direction6, pullup6)
+  pins5 <= level(5) and driven(5);
+  pins7 <= level(7) and driven(7);
+
+  -- Port 6's pins: a pin the stimulus drives has its level; an output
+  -- drives its latch; an input is driven from outside unless its pull-up
+  -- is on, and then stays as it was.
+  port6 : process (latch6, direction6, pullup6, driven, level)
   begin
     for i in pins6'range loop
-      if direction6(i) = '0' then
+      if driven(6)(i) = '1' then
+        pins6(i) <= level(6)(i);
+      elsif direction6(i) = '0' then
         pins6(i) <= latch6(i);
       elsif pullup6(i) = '0' then
         pins6(i) <= OUTSIDE6(i);
@@ -95,8 +121,37 @@ begin
     variable cycle : natural := 0;
     variable n     : natural := 0;
     variable started_at : natural;
+    variable pending : boolean := false;  -- an instruction is under way
     variable pc    : std_logic_vector(10 downto 0);
     variable word  : std_logic_vector(11 downto 0);
+    file changes   : std.textio.text;
+    variable change : line;
+    -- the next change: its cycle (-1: none left), port, bit and level
+    variable at, port_number, bit_number, new_level : integer := -1;
+
+    -- Applies the changes of this cycle and reads the next one.
+    procedure drive is
+      variable d, l : port_levels;
+    begin
+      d := driven;
+      l := level;
+      while at >= 0 and at <= cycle loop
+        if port_number >= 5 then
+          d(port_number)(bit_number) := '1';
+          l(port_number)(bit_number) := std_logic'val(std_logic'pos('0') + new_level);
+        end if;
+        at := -1;
+        if not endfile(changes) then
+          readline(changes, change);
+          read(change, at);
+          read(change, port_number);
+          read(change, bit_number);
+          read(change, new_level);
+        end if;
+      end loop;
+      driven <= d;
+      level <= l;
+    end procedure;
 
     procedure tick is
     begin
@@ -109,21 +164,33 @@ begin
     write(text, string'("n,cycle,pc,opcode,w,tmr0,status,fsr,r5,r6,r7," &
                         "option,tris5,tris6,tris7,ram"));
     writeline(trace, text);
+    if STIMULUS /= "" then
+      file_open(changes, STIMULUS, read_mode);
+      at := 0;
+      port_number := 0;
+    end if;
     -- Reset settles before the clock edge that takes it.
     reset <= '1';
     wait for 5 ns;
     tick;
     reset <= '0';
     wait for 5 ns;
-    while n < STEPS and asleep = '0' loop
-      if busy = '0' then
+    drive;
+    wait for 1 ns;
+    while n < STEPS and (asleep = '0' or WAKES) loop
+      if busy = '0' and asleep = '0' then
+        pending := true;
         started_at := cycle;
         pc := addr;
         word := data;
       end if;
       tick;
       cycle := cycle + 1;
-      if busy = '0' then
+      -- The pins change as the next cycle starts: the line shows them so.
+      drive;
+      wait for 1 ns;
+      if pending and busy = '0' then
+        pending := false;
         n := n + 1;
         write(text, integer'image(n) & "," & integer'image(started_at) & "," &
               hex(pc) & "," & hex(word) & "," & hex(w) & "," &

@@ -24,6 +24,5 @@ $root/examples/counter.HEX|p16c57|10|gpsim 0.31 has no p16c57
 $root/examples/counter.HEX|p16c54|0|N must be
 $root/examples/counter.HEX|p16c54|12x|N must be
 $work/junk.hex|p16c54|10|cannot read
-$root/examples/alu.HEX|p16c54|1417|stops after 1416 instructions
 EOF_CASES
 exit $status

@@ -1,0 +1,22 @@
+; The watchdog, with the prescaler's ratio 2^PS: after each reset keeps
+; STATUS (TO, PD) and counts the resets, clears the watchdog once, then
+; either loops without clearing it until it times out (SLEEPS 0) or
+; sleeps until it ends the sleep (SLEEPS 1). Assembled for each part with
+; gpasm -p PART -D CONFIG=<config word, watchdog on> -D PS=n -D SLEEPS=n.
+        __config CONFIG
+RESETS  equ     0x10
+WHY     equ     0x11
+COUNT   equ     0x12
+        org     0
+        movf    3, w            ; STATUS
+        movwf   WHY
+        incf    RESETS, f
+        movlw   0x08 | PS       ; the prescaler to the watchdog
+        option
+        clrwdt
+  if SLEEPS
+        sleep
+  endif
+loop    incf    COUNT, f
+        goto    loop
+        end
