@@ -42,6 +42,14 @@ case ${facts[gpsim]} in
   p16c5*) gpsim_wdt=0 ;;
   p12c50* | p12f50* | p16f505) sleep_goes_on=1 ;;
 esac
+# The changes of the MCLR pin, GP3/RB3 where the config word makes it so,
+# as cycle:level.
+mclr=''
+if [ -n "$stimulus" ] && [ "${facts[mclre]}" != - ] && (( 16#$config & 16#${facts[mclre]} )); then
+  stimulus_read tb "$work/changes" "$config"
+  mclr=$(awk '$2 == 6 && $3 == 3 { printf "%s:%s ", $1, $4 }' "$work/changes")
+fi
 awk -F, -v count="$count" -v what="$part, $flavour" -v vector=$((facts[words] - 1)) \
   -v wdt="${facts[wdt]}" -v watchdog="$watchdog" -v gpsim_wdt="$gpsim_wdt" \
-  -v sleep_goes_on="$sleep_goes_on" -f "$hdl/sim/lockstep.awk" "$work/gpsim.csv" "$work/core.csv"
+  -v sleep_goes_on="$sleep_goes_on" -v mclr="$mclr" \
+  -f "$hdl/sim/lockstep.awk" "$work/gpsim.csv" "$work/core.csv"

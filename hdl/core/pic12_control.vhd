@@ -14,6 +14,23 @@
 -- after starts at the reset vector in cycle c + P + 1. A timeout while
 -- running clears TO; in sleep it wakes the core with TO and PD cleared.
 --
+-- Wake-up on pin change, on the parts with GPWU/RBWU (OPTION<7>): in
+-- sleep with that bit 0, a wake-up pin (the pins with weak pull-ups:
+-- GP0, GP1, GP3; RB0, RB1, RB3, RB4) at a level other than it had in the
+-- cycle of SLEEP wakes the core in that same cycle: waking is true, the
+-- instruction at the reset vector starts in it, and the units take the
+-- reset's state as that instruction's starting point (GPWUF set, TO and
+-- PD as SLEEP left them, 1 and 0). The watchdog starts again as after
+-- power-on, from the cycle before.
+--
+-- MCLR low holds the core in reset: no instruction starts, and each such
+-- cycle ends in a reset (restart) that ends the instruction under way,
+-- ends a sleep and starts the watchdog again; TO and PD keep their
+-- values (after SLEEP: 1 and 0). The first instruction after starts at
+-- the reset vector in the cycle MCLR is high again. MCLR is GP3/RB3 when
+-- the config word's MCLRE bit is set, else the part's own pin where it
+-- has one.
+--
 -- Generics:
 --   PART        the part's name, as in hdl/lib/parts.tsv (where WDTE is)
 --   CONFIG      the config word as the program gives it
@@ -42,11 +59,15 @@ entity pic12_control is
     option_write : in boolean;          -- OPTION, with W
     w          : in  byte;
     option     : in  byte;              -- OPTION as it is
+    pins6      : in  byte;              -- the levels of port 6's pins
+    mclr       : in  std_logic;         -- the MCLR pin of its own
     core_reset : out std_logic;         -- power-on, to every unit
     -- any other reset, at the end of this cycle: the units set what a
     -- reset sets, after what the instruction in this cycle did
     restart    : out boolean;
-    asleep     : out boolean;           -- no instruction starts
+    asleep     : out boolean;           -- no instruction starts: asleep
+                                        -- or held in reset
+    waking     : out boolean;           -- a pin change ends the sleep now
     status_to  : out std_logic;
     status_pd  : out std_logic);
 end entity pic12_control;
@@ -54,6 +75,11 @@ end entity pic12_control;
 architecture rtl of pic12_control is
   constant WATCHDOG : boolean :=
     facts(PART).wdte /= 0 and (CONFIG / facts(PART).wdte) mod 2 = 1;
+  -- GP3/RB3 is MCLR, and then no wake-up pin
+  constant MCLR_PIN : boolean :=
+    facts(PART).mclre /= 0 and (CONFIG / facts(PART).mclre) mod 2 = 1;
+  constant WAKE_PINS : byte := mask(facts(PART).pullup_pins6) and
+                               not mask(8 * boolean'pos(MCLR_PIN));
   -- wide enough for the longest period, 128 times WDT_CYCLES
   function width(top : natural) return positive is
   begin
@@ -84,6 +110,9 @@ architecture rtl of pic12_control is
   signal count    : cycles;   -- cycles since the watchdog started again
   signal clear    : boolean;  -- the instruction starts it again
   signal timeout  : boolean;
+  signal snapshot : byte;     -- the wake-up pins in the cycle of SLEEP
+  signal wake     : boolean;
+  signal held     : boolean;  -- MCLR is low
 
   -- The watchdog's period under an OPTION value.
   function period(value : byte) return cycles is
@@ -98,7 +127,12 @@ architecture rtl of pic12_control is
 begin
   clear <= sleep or clrwdt or
            (option_write and period(w) /= period(option));
-  timeout <= WATCHDOG and not clear and count + 1 = period(option);
+  held <= pins6(3) = '0' when MCLR_PIN else
+          facts(PART).mclre = 0 and to_x01(mclr) = '0';
+  wake <= sleeping and not held and option(7) = '0' and
+          ((pins6 xor snapshot) and WAKE_PINS) /= 0;
+  timeout <= WATCHDOG and not clear and not wake and not held and
+             count + 1 = period(option);
 
   process (clk)
   begin
@@ -113,7 +147,13 @@ begin
         if clear or timeout then
           count <= (others => '0');
         end if;
-        if timeout then
+        if held then
+          count <= (others => '0');
+          sleeping <= false;
+        elsif wake then
+          count <= to_unsigned(1, cycles'length);
+          sleeping <= false;
+        elsif timeout then
           sleeping <= false;
           to_flag <= '0';
           pd_flag <= '1';
@@ -123,6 +163,7 @@ begin
         elsif not sleeping then
           if sleep then
             sleeping <= true;
+            snapshot <= pins6;
             to_flag <= '1';
             pd_flag <= '0';
           elsif clrwdt then
@@ -135,8 +176,9 @@ begin
   end process;
 
   core_reset <= reset;
-  restart <= timeout;
-  asleep <= sleeping;
+  restart <= timeout or held;
+  asleep <= sleeping or held;
+  waking <= wake;
   status_to <= to_flag;
   status_pd <= pd_flag;
 end architecture rtl;

@@ -20,8 +20,7 @@
 --   WDT_MILLI   prescaler (18,000: 18 ms at 4 MHz), and thousandths of a
 --               cycle more (see pic12_control)
 --
--- Not modelled: wake-up from SLEEP on a pin change, the MCLR pin, and
--- T0CKI (TMR0 counts only with T0CS = 0).
+-- Not modelled: T0CKI (TMR0 counts only with T0CS = 0).
 --
 -- The trace_* outputs show the state that the trace testbench prints; a
 -- design that leaves them open loses nothing in synthesis.
@@ -39,6 +38,9 @@ entity pic12_core is
   port (
     clk   : in  std_logic;
     reset : in  std_logic;              -- synchronous, active high
+    -- MCLR on the parts with a pin of its own (16C5x), active low; the
+    -- others take it from GP3/RB3 as their config word says
+    mclr  : in  std_logic := '1';
     Addr  : out std_logic_vector(10 downto 0);
     Data  : in  std_logic_vector(11 downto 0);
 
@@ -94,6 +96,12 @@ architecture rtl of pic12_core is
   signal core_reset : std_logic;
   signal restart    : boolean;
   signal asleep     : boolean;
+  -- a pin change wakes the core: the instruction at the reset vector
+  -- starts in this cycle, from the state a reset leaves
+  signal waking     : boolean;
+  signal fetch_pc   : word_address;
+  signal pins6      : byte;
+  signal start_flags : byte;  -- flags as the instruction starting finds them
   signal status_to, status_pd : std_logic;
   -- an instruction starts in this cycle
   signal execute    : boolean;
@@ -120,8 +128,10 @@ architecture rtl of pic12_core is
   signal tris_port : natural range 5 to 7;
 begin
   opcode <= to_01(unsigned(Data));
-  next_pc <= (pc + 1) and PC_MASK;
-  execute <= not busy and not asleep;
+  fetch_pc <= PC_MASK when waking else pc;
+  pins6 <= to_01(unsigned(port6_in));
+  next_pc <= (fetch_pc + 1) and PC_MASK;
+  execute <= not busy and (not asleep or waking);
   file_write <= execute and to_file;
   do_sleep <= execute and op_sleep;
   do_clrwdt <= execute and op_clrwdt;
@@ -129,12 +139,15 @@ begin
   do_tris <= execute and op_tris;
   tmr0_write <= file_write and file_reg = 1;
   clear_watchdog <= do_sleep or do_clrwdt;
-  awake <= not asleep;
+  awake <= not asleep or waking;
   timer_value <= w when op_option else result;
   -- TRIS f is 0x005 to 0x007
   tris_port <= to_integer(opcode(2 downto 0)) when opcode(2 downto 0) >= 5
                else 5;
-  status <= flags(7 downto 5) & status_to & status_pd & flags(2 downto 0);
+  -- A wake-up on pin change sets GPWUF and clears the page bits.
+  start_flags <= "100" & flags(4 downto 0) when waking else flags;
+  status <= start_flags(7 downto 5) & status_to & status_pd &
+            start_flags(2 downto 0);
 
   control : entity work.pic12_control
     generic map (PART => PART, CONFIG => CONFIG, WDT_CYCLES => WDT_CYCLES,
@@ -143,7 +156,9 @@ begin
       clk => clk, reset => reset,
       sleep => do_sleep, clrwdt => do_clrwdt,
       option_write => do_option, w => w, option => option,
+      pins6 => pins6, mclr => mclr,
       core_reset => core_reset, restart => restart, asleep => asleep,
+      waking => waking,
       status_to => status_to, status_pd => status_pd);
 
   decode : entity work.pic12_decode
@@ -168,7 +183,7 @@ begin
 
   timer : entity work.pic12_timer0
     port map (
-      clk => clk, reset => core_reset, restart => restart,
+      clk => clk, reset => core_reset, restart => restart, waking => waking,
       second_cycle => busy, run => awake,
       option_write => do_option, tmr0_write => tmr0_write,
       clear_watchdog => clear_watchdog, sleeping => do_sleep,
@@ -178,7 +193,7 @@ begin
   ports : entity work.pic12_ports
     generic map (PART => PART)
     port map (
-      clk => clk, reset => core_reset, restart => restart,
+      clk => clk, reset => core_reset, restart => restart, waking => waking,
       file_reg => file_reg, write => file_write, value => result,
       tris_write => do_tris, tris_port => tris_port,
       w => w, option => option,
@@ -203,10 +218,10 @@ begin
       elsif busy then
         busy <= false;
       elsif execute then
-        page := flags(6 downto 5);
+        page := start_flags(6 downto 5);
         jump_to := next_pc;
         two_cycles := false;
-        new_flags := flags;
+        new_flags := start_flags;
         if op_retlw then
           jump_to := stack1;
           stack1 <= stack2;
@@ -220,7 +235,7 @@ begin
           jump_to := page & opcode(8 downto 0);
           two_cycles := true;
         elsif skip then
-          jump_to := (pc + 2) and PC_MASK;
+          jump_to := (fetch_pc + 2) and PC_MASK;
           two_cycles := true;
         end if;
         if to_w then
@@ -258,10 +273,10 @@ begin
     end if;
   end process;
 
-  Addr <= std_logic_vector(pc);
+  Addr <= std_logic_vector(fetch_pc);
 
   trace_busy   <= '1' when busy else '0';
-  trace_asleep <= '1' when asleep else '0';
+  trace_asleep <= '1' when asleep and not waking else '0';
   trace_w      <= std_logic_vector(w);
   trace_tmr0   <= std_logic_vector(tmr0);
   trace_status <= std_logic_vector(status);

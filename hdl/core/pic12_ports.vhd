@@ -28,6 +28,9 @@ entity pic12_ports is
     -- a reset other than power-on at the end of this cycle: TRIS as reset
     -- leaves it; the latches and OSCCAL keep their values
     restart    : in  boolean;
+    -- a pin change wakes the core in this cycle: the instruction starting
+    -- reads the pins with TRIS as reset leaves it, which it then holds
+    waking     : in  boolean;
     -- what the instruction starting in this cycle writes
     file_reg   : in  natural range 0 to 31;  -- the register it names
     write      : in  boolean;           -- it writes value there
@@ -69,6 +72,7 @@ architecture rtl of pic12_ports is
   signal t0cki           : byte;
   signal inputs          : port_bytes;
   signal direction       : port_bytes;
+  signal read_direction  : port_bytes;  -- as the instruction reads the pins
   signal pin_read        : port_bytes;
   signal t0cki_port_read : byte;  -- what the pins of T0CKI's port read
   signal clock_out       : byte;  -- GP2 as FOSC4 makes it
@@ -100,12 +104,15 @@ begin
   direction(6) <= (tris(6) or inputs(6)) and not clock_out;
   direction(7) <= tris(7) or inputs(7);
   latch6 <= latch(6) or clock_out;
-  pin_read(5) <= ((latch(5) and not direction(5)) or
-                  (pins(5) and direction(5))) and pins_of(P, 5);
-  pin_read(6) <= ((latch6 and not direction(6)) or
-                  (pins(6) and direction(6))) and pins_of(P, 6);
-  pin_read(7) <= ((latch(7) and not direction(7)) or
-                  (pins(7) and direction(7))) and pins_of(P, 7);
+  -- The pins keep what they drive in the cycle of a wake-up: only the
+  -- read sees reset's TRIS, which keeps the pins out of the wake-up.
+  read_direction <= (others => x"FF") when waking else direction;
+  pin_read(5) <= ((latch(5) and not read_direction(5)) or
+                  (pins(5) and read_direction(5))) and pins_of(P, 5);
+  pin_read(6) <= ((latch6 and not read_direction(6)) or
+                  (pins(6) and read_direction(6))) and pins_of(P, 6);
+  pin_read(7) <= ((latch(7) and not read_direction(7)) or
+                  (pins(7) and read_direction(7))) and pins_of(P, 7);
   t0cki_port_read <= pin_read(6) when P.t0cki_port = 6 else pin_read(7);
 
   registers : process (clk)
@@ -120,6 +127,12 @@ begin
                    tris_value(pins_of(P, 7), pins_of(P, 7)));
         t0cki_input <= true;
       else
+        if waking then
+          tris <= (tris_value(pins_of(P, 5), pins_of(P, 5)),
+                   tris_value(pins_of(P, 6), pins_of(P, 6)),
+                   tris_value(pins_of(P, 7), pins_of(P, 7)));
+          t0cki_input <= true;
+        end if;
         if tris_write then
           number := tris_port;
           if P.one_tris then

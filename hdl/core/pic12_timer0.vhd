@@ -25,6 +25,9 @@ entity pic12_timer0 is
     -- the prescaler as reset leaves them; TMR0 as it was when the
     -- instruction under way started (gpsim counts nothing for it)
     restart      : in  boolean;
+    -- a pin change wakes the core in this cycle: the instruction starting
+    -- finds OPTION and the prescaler as reset leaves them
+    waking       : in  boolean;
     second_cycle : in  boolean;         -- of a two-cycle instruction
     run          : in  boolean;         -- the core is awake: time passes
     -- what the instruction starting in this cycle does to the timer
@@ -57,6 +60,8 @@ begin
     variable prescaler  : byte;
     variable new_option : byte;
     variable recount    : boolean;  -- OPTION changes how TMR0 counts
+    variable old_option : byte;     -- OPTION as the cycle starts
+    variable held       : boolean;  -- TMR0 misses this cycle's count
   begin
     if rising_edge(clk) then
       if reset = '1' then
@@ -66,15 +71,22 @@ begin
         tmr0_held <= false;
       elsif run then
         prescaler := count;
+        old_option := option_r;
+        held := tmr0_held;
+        if waking then
+          prescaler := x"00";
+          old_option := x"FF";
+          held := false;
+        end if;
         -- The prescaler, when the watchdog has it, starts again.
-        if clear_watchdog and option_r(3) = '1' then
+        if clear_watchdog and old_option(3) = '1' then
           prescaler := x"00";
         end if;
-        new_option := option_r;
+        new_option := old_option;
         recount := false;
         if option_write then
           new_option := value;
-          recount := value(5 downto 0) /= option_r(5 downto 0);
+          recount := value(5 downto 0) /= old_option(5 downto 0);
         end if;
         option_r <= new_option;
         tmr0_held <= tmr0_write;
@@ -86,7 +98,7 @@ begin
           if new_option(3) = '0' then
             prescaler := x"00";
           end if;
-        elsif (recount or not tmr0_held) and not sleeping and
+        elsif (recount or not held) and not sleeping and
               new_option(5) = '0'
         then
           if new_option(3) = '1' then

@@ -45,6 +45,7 @@ def vhdl_facts(row):
         ("ram_banks", row["banks"]),
         ("first_ram", hex_or_zero(row["first_ram"])),
         ("wdte", hex_or_zero(row["wdte"])),
+        ("mclre", hex_or_zero(row["mclre"])),
     ]
     # "\0" keeps each association on one line when the text is wrapped.
     return ", ".join(f"{name}\0=>\0{value}" for name, value in fields)

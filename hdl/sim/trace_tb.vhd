@@ -1,8 +1,8 @@
 -- Runs pic12_core from reset for STEPS instructions and writes trace.csv:
 -- a header, then per instruction its number, the cycle it started in, its
 -- address and word, and the state after it, in lower-case hex. Cycles
--- asleep print nothing; the trace stops early when the core sleeps and the
--- watchdog is off. An instruction that a reset ends shows the state after
+-- asleep print nothing; the trace stops early when the core sleeps with
+-- the watchdog off and no pin change to come. An instruction that a reset ends shows the state after
 -- the reset. Every input pin reads 0, except the pins of port 6
 -- in PORT6_HIGH (an MCLR pin, which must be high for the part to run). A
 -- pin whose weak pull-up is on pulls against the pull-down that makes it
@@ -52,11 +52,14 @@ architecture sim of trace_tb is
   signal clk, reset   : std_logic := '0';
   signal addr         : std_logic_vector(10 downto 0);
   signal data         : std_logic_vector(11 downto 0);
-  type port_levels is array (5 to 7) of std_logic_vector(7 downto 0);
+  -- ports 5 to 7, and the pins of their own as port 0: bit 0 MCLR,
+  -- bit 1 T0CKI
+  type port_levels is array (0 to 7) of std_logic_vector(7 downto 0);
   -- the pins the stimulus drives, and their levels
   signal driven       : port_levels := (others => x"00");
   signal level        : port_levels := (others => x"00");
   signal pins5, pins7 : std_logic_vector(7 downto 0);
+  signal mclr         : std_logic;
   signal pins6        : std_logic_vector(7 downto 0) := OUTSIDE6;
   signal latch6, direction6, pullup6 : std_logic_vector(7 downto 0);
   signal tris5, tris6, tris7 : std_logic_vector(7 downto 0);
@@ -85,7 +88,7 @@ begin
     generic map (PART => PART, CONFIG => CONFIG, WDT_CYCLES => WDT_CYCLES,
                  WDT_MILLI => WDT_MILLI)
     port map (
-      clk => clk, reset => reset, Addr => addr, Data => data,
+      clk => clk, reset => reset, mclr => mclr, Addr => addr, Data => data,
       port5_in => pins5, port6_in => pins6, port7_in => pins7,
       port5_out => open, port6_out => latch6, port7_out => open,
       port5_tris => open, port6_tris => direction6, port7_tris => open,
@@ -98,6 +101,7 @@ begin
 
   pins5 <= level(5) and driven(5);
   pins7 <= level(7) and driven(7);
+  mclr <= level(0)(0) when driven(0)(0) = '1' else '1';
 
   -- Port 6's pins: a pin the stimulus drives has its level; an output
   -- drives its latch; an input is driven from outside unless its pull-up
@@ -136,7 +140,7 @@ begin
       d := driven;
       l := level;
       while at >= 0 and at <= cycle loop
-        if port_number >= 5 then
+        if port_number >= 0 then
           d(port_number)(bit_number) := '1';
           l(port_number)(bit_number) := std_logic'val(std_logic'pos('0') + new_level);
         end if;
@@ -167,7 +171,6 @@ begin
     if STIMULUS /= "" then
       file_open(changes, STIMULUS, read_mode);
       at := 0;
-      port_number := 0;
     end if;
     -- Reset settles before the clock edge that takes it.
     reset <= '1';
@@ -177,7 +180,9 @@ begin
     wait for 5 ns;
     drive;
     wait for 1 ns;
-    while n < STEPS and (asleep = '0' or WAKES) loop
+    -- A sleep without the watchdog ends the trace unless a pin change
+    -- is still to come, which may end it.
+    while n < STEPS and (asleep = '0' or WAKES or at >= 0) loop
       if busy = '0' and asleep = '0' then
         pending := true;
         started_at := cycle;

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# MCLR pressed while running and while asleep. Against gpsim on every part
+# gpsim has where the config word makes GP3/RB3 the MCLR pin: gpsim
+# restarts while MCLR is still low, so hdl/lockstep.sh checks the core's
+# first line after the release and ends there. On every part, the 16C5x
+# with their MCLR pin of its own too, the core's trace of
+# tests/lockstep/mclr.asm, pressed in sleep (cycles 20 to 29) and then
+# while running (50 to 59): no instruction starts while MCLR is low, the
+# reset vector's instruction starts as it rises, with TO = 1 and PD = 0
+# after the sleep and both 1 after running.
+#
+#   mclr_test.sh MORVELIN FLAVOUR
+set -euo pipefail
+export MORVELIN=$1
+flavour=$2
+root=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+status=0
+
+# part, gpasm's processor, config word, the MCLRE bit (- for a pin of its
+# own), gpsim's processor, port 6's name, the reset vector
+parts=$(awk -F '\t' '/^#/ { next }
+  !header { for (i = 1; i <= NF; i++) col[$i] = i; header = 1; next }
+  { split($col["ports"], names, ",")
+    print $1, $col["processor"], $col["config"], $col["mclre"], $col["gpsim"], names[2],
+      $col["words"] - 1 }' "$root/hdl/lib/parts.tsv")
+
+while read -r part processor config mclre gpsim port6 vector; do
+  pin=mclr
+  if [ "$mclre" != - ]; then
+    config=$(printf %x $((16#$config | 16#$mclre)))
+    pin=${port6}3
+  fi
+  for sleeps in 0 1; do
+    gpasm -p "$processor" -D CONFIG="0x$config" -D SLEEPS=$sleeps -o "$work/$part-$sleeps.hex" \
+      "$root/tests/lockstep/mclr.asm" >"$work/gpasm.log" || { cat "$work/gpasm.log"; exit 1; }
+  done
+  printf 'cycle,pin,level\n20,%s,0\n30,%s,1\n' "$pin" "$pin" >"$work/once.csv"
+  if [ "$pin" != mclr ] && [ "$gpsim" != - ]; then
+    for sleeps in 0 1; do
+      "$root/hdl/lockstep.sh" --stimulus "$work/once.csv" "$work/$part-$sleeps.hex" "$part" 40 \
+        "$flavour" || status=1
+    done
+  fi
+
+  printf '50,%s,0\n60,%s,1\n' "$pin" "$pin" >>"$work/once.csv"
+  "$root/hdl/trace.sh" --stimulus "$work/once.csv" "$work/$part-1.hex" "$part" 40 "$flavour" \
+    >"$work/core.csv"
+  awk -F, -v vector="$vector" -v part="$part" 'NR == 1 { next }
+    function bad(why) { print "FAIL: " part ": " why ": " $0 > "/dev/stderr"; failed = 1; exit }
+    ($2 >= 20 && $2 < 30) || ($2 >= 50 && $2 < 60) { bad("an instruction starts while MCLR is low") }
+    $2 == 30 || $2 == 60 {
+      seen++
+      # TO and PD: the high digit of STATUS has TO in bit 0, PD is bit 3
+      flags = (index("0123456789abcdef", substr($7, 1, 1)) - 1) % 2 \
+        (index("0123456789abcdef", substr($7, 2, 1)) - 1 >= 8)
+      if (sprintf("%03x", vector) != $3) bad("not the reset vector")
+      if (flags != ($2 == 30 ? "10" : "11")) bad("TO, PD " flags " after the release")
+    }
+    END { if (!failed && seen != 2) { print "FAIL: " part ": no line at cycles 30 and 60" > "/dev/stderr"; exit 1 }
+          exit failed }' "$work/core.csv" || status=1
+done <<<"$parts"
+exit $status

@@ -1,0 +1,16 @@
+; Wake-up on pin change: after each reset keeps STATUS (GPWUF, TO, PD)
+; and counts the resets, enables the wake-up (GPWU/RBWU = 0, pull-ups
+; off, TMR0 on the clock), reads the port and sleeps. Assembled for each
+; part with gpasm -p PART -D CONFIG=<config word, watchdog off>.
+        __config CONFIG
+WHY     equ     0x10
+RESETS  equ     0x11
+        org     0
+        movf    3, w            ; STATUS
+        movwf   WHY
+        incf    RESETS, f
+        movlw   0x5f
+        option
+        movf    6, w
+        sleep
+        end

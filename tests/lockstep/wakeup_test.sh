@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Wake-up on pin change against gpsim, on every part gpsim has with the
+# wake-up: tests/lockstep/wakeup.asm sleeps with the wake-up on; a change
+# on a pin without it must not wake the part, a change on a wake-up pin
+# must, rising or falling (each part takes another pin and edge). gpsim
+# runs out of its trace's sight after the wake-up, so hdl/lockstep.sh
+# ends there; the core's trace then shows the program itself: after the
+# second wake-up it has kept STATUS with GPWUF = TO = 1, PD = 0, and
+# counted three resets.
+#
+#   wakeup_test.sh MORVELIN FLAVOUR
+set -euo pipefail
+export MORVELIN=$1
+flavour=$2
+root=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+status=0
+
+# part, gpasm's processor, config word, port 6's name, its pins, the
+# wake-up pins (the pull-ups' pins), the first general purpose register
+parts=$(awk -F '\t' '/^#/ { next }
+  !header { for (i = 1; i <= NF; i++) col[$i] = i; header = 1; next }
+  $col["gpsim"] != "-" && $col["pullups6"] != "00" {
+    split($col["ports"], names, ",")
+    print $1, $col["processor"], $col["config"], names[2], $col["pins6"], $col["pullups6"],
+      $col["first_ram"] }' "$root/hdl/lib/parts.tsv")
+
+turn=0
+while read -r part processor config port6 all wake first_ram; do
+  all=$((16#$all)) wake=$((16#$wake))
+  # register 0x10's place in the ram column, and a pin without wake-up
+  offset=$((2 * (16 - 16#$first_ram)))
+  other=0
+  while (( ((all & ~wake) >> other & 1) == 0 )); do other=$((other + 1)); done
+  gpasm -p "$processor" -D CONFIG="0x$config" -o "$work/$part.hex" \
+    "$root/tests/lockstep/wakeup.asm" >"$work/gpasm.log" || { cat "$work/gpasm.log"; exit 1; }
+  pins=()
+  for bit in 0 1 2 3 4 5 6 7; do
+    (( wake >> bit & 1 )) && pins+=("$port6$bit")
+  done
+  pin=${pins[turn % ${#pins[@]}]} edge=$((turn % 2))
+  turn=$((turn + 1))
+  {
+    echo cycle,pin,level
+    echo "0,$pin,$((1 - edge))"
+    echo "15,$port6$other,1"
+    echo "30,$pin,$edge"
+    echo "60,$pin,$((1 - edge))"
+  } >"$work/$part.csv"
+  "$root/hdl/lockstep.sh" --stimulus "$work/$part.csv" "$work/$part.hex" "$part" 30 "$flavour" ||
+    status=1
+
+  "$root/hdl/trace.sh" --stimulus "$work/$part.csv" "$work/$part.hex" "$part" 30 "$flavour" \
+    >"$work/core.csv"
+  if ! tail -n 1 "$work/core.csv" | awk -F, -v at="$offset" '{
+      why = index("0123456789abcdef", substr($16, at + 1, 1)) - 1
+      resets = substr($16, at + 3, 2) }
+      # the high digit of STATUS: GPWUF, PA1, PA0, TO; PD is bit 3
+      !(why == 9 && substr($16, at + 2, 1) ~ /[0-7]/ && resets == "03") {
+        exit 1 }'; then
+    echo "FAIL: $part ($pin, edge $edge): after two wake-ups the program kept" \
+      "$(tail -n 1 "$work/core.csv")" >&2
+    status=1
+  fi
+done <<<"$parts"
+exit $status
