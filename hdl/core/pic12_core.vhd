@@ -20,8 +20,6 @@
 --   WDT_MILLI   prescaler (18,000: 18 ms at 4 MHz), and thousandths of a
 --               cycle more (see pic12_control)
 --
--- Not modelled: T0CKI (TMR0 counts only with T0CS = 0).
---
 -- The trace_* outputs show the state that the trace testbench prints; a
 -- design that leaves them open loses nothing in synthesis.
 library ieee;
@@ -41,6 +39,7 @@ entity pic12_core is
     -- MCLR on the parts with a pin of its own (16C5x), active low; the
     -- others take it from GP3/RB3 as their config word says
     mclr  : in  std_logic := '1';
+    t0cki : in  std_logic := '0';       -- T0CKI on the 16C5x, its own pin
     Addr  : out std_logic_vector(10 downto 0);
     Data  : in  std_logic_vector(11 downto 0);
 
@@ -101,6 +100,7 @@ architecture rtl of pic12_core is
   signal waking     : boolean;
   signal fetch_pc   : word_address;
   signal pins6      : byte;
+  signal t0cki_pin  : std_logic;        -- the T0CKI pin, wherever it is
   signal start_flags : byte;  -- flags as the instruction starting finds them
   signal status_to, status_pd : std_logic;
   -- an instruction starts in this cycle
@@ -130,6 +130,8 @@ begin
   opcode <= to_01(unsigned(Data));
   fetch_pc <= PC_MASK when waking else pc;
   pins6 <= to_01(unsigned(port6_in));
+  t0cki_pin <= port6_in(P.t0cki_bit) when P.t0cki_port = 6 else
+               port7_in(P.t0cki_bit) when P.t0cki_port = 7 else t0cki;
   next_pc <= (fetch_pc + 1) and PC_MASK;
   execute <= not busy and (not asleep or waking);
   file_write <= execute and to_file;
@@ -187,7 +189,7 @@ begin
       second_cycle => busy, run => awake,
       option_write => do_option, tmr0_write => tmr0_write,
       clear_watchdog => clear_watchdog, sleeping => do_sleep,
-      value => timer_value,
+      value => timer_value, t0cki => t0cki_pin,
       tmr0 => tmr0, option => option);
 
   ports : entity work.pic12_ports

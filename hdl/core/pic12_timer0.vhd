@@ -11,6 +11,14 @@
 -- it picks the T0CKI edge only: it sits at the prescaler's input, and
 -- gpsim starts the prescaler again too. The cycle of SLEEP is not counted.
 --
+-- With T0CS 1, TMR0 counts edges of the T0CKI pin instead, rising with
+-- T0SE 0, falling with T0SE 1, by the OPTION as the cycle starts, through
+-- the prescaler when PSA is 0: the Nth edge at 1:N after the prescaler
+-- started again increments it. An edge counts in the cycle it comes in:
+-- the instruction starting in that cycle reads TMR0 incremented (as gpsim
+-- counts, with no synchroniser between pin and timer). Asleep, edges are
+-- not counted.
+--
 -- No generics: the timer is the same on every baseline part.
 library ieee;
 use ieee.std_logic_1164.all;
@@ -36,6 +44,7 @@ entity pic12_timer0 is
     clear_watchdog : in boolean;        -- CLRWDT or SLEEP
     sleeping     : in  boolean;         -- SLEEP
     value        : in  byte;            -- W for OPTION, the result for TMR0
+    t0cki        : in  std_logic;       -- the T0CKI pin's level
     tmr0         : out byte;
     option       : out byte);
 end entity pic12_timer0;
@@ -48,6 +57,10 @@ architecture rtl of pic12_timer0 is
   signal tmr0_held : boolean;
   -- TMR0 as the last cycle started
   signal tmr0_last : byte;
+  signal pin_last  : std_logic;  -- T0CKI in the last cycle
+  signal edge      : boolean;    -- T0CKI has the edge that counts
+  signal edge_tick : boolean;    -- and it increments TMR0
+  signal tmr0_now  : byte;       -- TMR0 as this cycle's instruction reads it
 
   -- The prescaler bits that wrap once per TMR0 increment: 1:2 for PS = 0
   -- up to 1:256 for PS = 7.
@@ -56,6 +69,12 @@ architecture rtl of pic12_timer0 is
     return shift_left(to_unsigned(2, 8), to_integer(ps)) - 1;
   end function;
 begin
+  edge <= run and option_r(5) = '1' and to_x01(t0cki) /= pin_last and
+          (to_x01(t0cki) = '1') = (option_r(4) = '0');
+  edge_tick <= edge and (option_r(3) = '1' or
+               ((count + 1) and ratio_mask(option_r(2 downto 0))) = 0);
+  tmr0_now <= tmr0_r + 1 when edge_tick else tmr0_r;
+
   process (clk)
     variable prescaler  : byte;
     variable new_option : byte;
@@ -71,6 +90,9 @@ begin
         tmr0_held <= false;
       elsif run then
         prescaler := count;
+        if edge and option_r(3) = '0' then
+          prescaler := count + 1;
+        end if;
         old_option := option_r;
         held := tmr0_held;
         if waking then
@@ -93,6 +115,9 @@ begin
         if recount then
           prescaler := x"00";
         end if;
+        if edge_tick then
+          tmr0_r <= tmr0_now;
+        end if;
         if tmr0_write then
           tmr0_r <= value;
           if new_option(3) = '0' then
@@ -113,6 +138,7 @@ begin
         count <= prescaler;
       end if;
       tmr0_last <= tmr0_r;
+      pin_last <= to_x01(t0cki);
       if reset = '0' and restart then
         option_r  <= x"FF";
         count     <= x"00";
@@ -125,6 +151,6 @@ begin
     end if;
   end process;
 
-  tmr0 <= tmr0_r;
+  tmr0 <= tmr0_now;
   option <= option_r;
 end architecture rtl;

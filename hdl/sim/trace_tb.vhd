@@ -88,7 +88,8 @@ begin
     generic map (PART => PART, CONFIG => CONFIG, WDT_CYCLES => WDT_CYCLES,
                  WDT_MILLI => WDT_MILLI)
     port map (
-      clk => clk, reset => reset, mclr => mclr, Addr => addr, Data => data,
+      clk => clk, reset => reset, mclr => mclr, t0cki => level(0)(1) and driven(0)(1),
+      Addr => addr, Data => data,
       port5_in => pins5, port6_in => pins6, port7_in => pins7,
       port5_out => open, port6_out => latch6, port7_out => open,
       port5_tris => open, port6_tris => direction6, port7_tris => open,
