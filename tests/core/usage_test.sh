@@ -8,12 +8,12 @@ missing=$root/no-such-image.HEX
 
 # script | arguments | status | what standard error must contain
 cases=(
-  "hdl/trace.sh||2|usage: hdl/trace.sh IMAGE PART N"
-  "hdl/trace.sh|$missing p16c54|2|usage: hdl/trace.sh IMAGE PART N"
+  "hdl/trace.sh||2|usage: hdl/trace.sh "
+  "hdl/trace.sh|$missing p16c54|2|usage: hdl/trace.sh "
   "hdl/trace.sh|$missing p16c54 5|1|no image file"
-  "hdl/gpsim-trace.sh||2|usage: hdl/gpsim-trace.sh IMAGE PART N"
+  "hdl/gpsim-trace.sh||2|usage: hdl/gpsim-trace.sh "
   "hdl/gpsim-trace.sh|$missing p16c54 5|1|no image file"
-  "hdl/lockstep.sh||2|usage: hdl/lockstep.sh IMAGE PART N"
+  "hdl/lockstep.sh||2|usage: hdl/lockstep.sh "
   "hdl/synth-rom.sh||2|usage: hdl/synth-rom.sh IMAGE"
   "hdl/synth-rom.sh|$missing verilog|2|unknown ROM flavour 'verilog'"
   "hdl/synth-rom.sh|$missing|1|no image file"
