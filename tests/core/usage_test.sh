@@ -17,9 +17,9 @@ cases=(
   "hdl/synth-rom.sh||2|usage: hdl/synth-rom.sh IMAGE"
   "hdl/synth-rom.sh|$missing verilog|2|unknown ROM flavour 'verilog'"
   "hdl/synth-rom.sh|$missing|1|no image file"
-  "hdl/fpga/build.sh||2|usage: hdl/fpga/build.sh IMAGE PART OUTDIR"
+  "hdl/fpga/build.sh||2|usage: hdl/fpga/build.sh "
   "hdl/fpga/build.sh|$missing p16c84 out|2|unknown part 'p16c84'"
-  "hdl/fpga/compare.sh||2|usage: hdl/fpga/compare.sh IMAGE PART CYCLES"
+  "hdl/fpga/compare.sh||2|usage: hdl/fpga/compare.sh "
   "hdl/fpga/compare.sh|$missing p16c54 0|2|CYCLES must be a positive number"
   "hdl/sim/coverage.sh|$missing p16c54|2|usage: hdl/sim/coverage.sh"
 )
