@@ -11,7 +11,8 @@
 # register of the part in address order, banks included. hdl/trace.sh
 # prints the same columns from the bundled core.
 #
-# PART: p16c54, p12c509 (p12c509a), p16f505. Every port pin is pulled down,
+# PART: a part of hdl/lib/parts.tsv that gpsim has (its gpsim column names
+# gpsim's processor). Every port pin is pulled down,
 # so an input pin reads 0; but where the config word enables MCLR, gpsim
 # holds that pin (GP3, RB3) high, and it reads 1. An input pin whose weak
 # pull-up is on (OPTION bit 6 clear) keeps the level it had: pull-up and
@@ -28,35 +29,39 @@ set -euo pipefail
 script=gpsim-trace.sh
 # shellcheck source=lib/flow.sh
 source "$(dirname "$0")/lib/flow.sh"
+# shellcheck source=lib/parts.sh
+source "$hdl/lib/parts.sh"
 
 [ $# -eq 3 ] || usage_error "usage: hdl/gpsim-trace.sh IMAGE PART N"
 part=$2 count=$3
 [[ $count =~ ^[1-9][0-9]*$ ]] || usage_error "N must be a positive number: $count"
+part_facts "$part"
+[ "${facts[gpsim]}" != - ] || usage_error "gpsim 0.31 has no $part"
 find_image "$1"
 need gpsim srec_cat python3
 
-# Per part: gpsim's name, program words, the pins, how the TRIS of
-# registers 5, 6 and 7 is read (a gpsim symbol; "track:<reset value>" to
-# follow the TRIS instructions where gpsim has no symbol; "-" for no port)
-# and the general-purpose registers.
-case $part in
-  p16c54)
-    cpu=p16c54 words=512
-    pins="porta0 porta1 porta2 porta3 portb0 portb1 portb2 portb3 portb4 portb5 portb6 portb7 tocki"
-    tris="track:0f track:ff -"
-    ram="07-1f" ;;
-  p12c509 | p12c509a)
-    cpu=p12c509 words=1024
-    pins="gpio0 gpio1 gpio2 gpio3 gpio4 gpio5"
-    tris="- tris -"
-    ram="07-1f 30-3f" ;;
-  p16f505)
-    cpu=p16f505 words=1024
-    pins="portb0 portb1 portb2 portb3 portb4 portb5 portc0 portc1 portc2 portc3 portc4 portc5"
-    tris="- trisb trisc"
-    ram="08-1f 30-3f 50-5f 70-7f" ;;
-  *) usage_error "unknown part: $part (p16c54, p12c509, p12c509a, p16f505)" ;;
-esac
+# From the part table: gpsim's name, program words, the pins (gpsim calls
+# T0CKI tocki), how the TRIS of registers 5, 6 and 7 is read (a gpsim
+# symbol; "track:<reset value>" to follow the TRIS instructions where gpsim
+# has no symbol; "-" for no port) and the general-purpose registers.
+cpu=${facts[gpsim]} words=${facts[words]}
+pins=$(part_pins | sed 's/^t0cki$/tocki/' | paste -sd ' ')
+tris=
+IFS=, read -ra how <<<"${facts[gpsim_tris]}"
+for i in 0 1 2; do
+  case ${how[i]} in
+    track) tris+=" track:${facts[pins$((i + 5))]}" ;;
+    *) tris+=" ${how[i]}" ;;
+  esac
+done
+first=$((16#${facts[first_ram]})) banks=${facts[banks]}
+ram=
+if [ "$first" -lt 16 ]; then
+  ram=$(printf '%02x-0f' "$first")
+fi
+for ((bank = 0; bank < banks; bank++)); do
+  ram+=$(printf ' %02x-%02x' $((16 + 32 * bank)) $((31 + 32 * bank)))
+done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

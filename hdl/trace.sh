@@ -3,15 +3,14 @@
 #
 #   hdl/trace.sh IMAGE PART N [viewlogic|stdlogic]
 #
-# IMAGE is an Intel HEX file, PART one of p16c54, p12c509 (or p12c509a),
-# p16f505, p16c57, N the number of instructions to run from reset. The
+# IMAGE is an Intel HEX file, PART one of the parts in hdl/lib/parts.tsv
+# (p16c54, p12c509, ...), N the number of instructions to run from reset. The
 # image is converted with morvelin (the MORVELIN environment variable names
 # the converter; default build/morvelin in this repository) into a ROM of
 # the flavour given (default viewlogic), and the core runs it under GHDL
 # (hdl/sim). Standard output gets CSV: a header, then one line per
 # instruction, with the state after it. Every input pin reads 0, except
-# GP3/RB3 on the 12C509 and 16F505 when the config word makes it the MCLR
-# pin: that one is high, or the part would stay in reset. Fewer than N
+# GP3/RB3 where the config word makes it the MCLR pin: that one is high, or the part would stay in reset. Fewer than N
 # lines come out when the program executes SLEEP.
 set -euo pipefail
 script=trace.sh
@@ -22,7 +21,8 @@ source "$hdl/lib/parts.sh"
 
 [ $# -ge 3 ] && [ $# -le 4 ] || usage_error "usage: hdl/trace.sh IMAGE PART N [viewlogic|stdlogic]"
 steps=$3 flavour=${4:-viewlogic}
-part_generics "$2"
+part_facts "$2"
+generics=("PART=$2")
 [[ $steps =~ ^[0-9]{1,9}$ ]] && [ "$steps" -gt 0 ] ||
   usage_error "N must be a whole number from 1 to 999999999, not '$steps'"
 flavour_option "$flavour"
@@ -35,9 +35,9 @@ need ghdl python3
 find_converter
 
 # The config word, at word 0xFFF, where the part has an MCLRE bit in it.
-if [ -n "${mclre:-}" ]; then
+if [ "${facts[mclre]}" != - ]; then
   config=$(rom_words "$image" 4096 | tail -n 1)
-  if (( 16#$config & mclre )); then
+  if (( 16#$config & 16#${facts[mclre]} )); then
     generics+=(PORT6_HIGH=8)
   fi
 fi

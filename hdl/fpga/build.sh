@@ -7,7 +7,7 @@
 #
 #   hdl/fpga/build.sh IMAGE PART OUTDIR
 #
-# PART is one of p16c54, p12c509 (or p12c509a), p16f505, p16c57. OUTDIR
+# PART is one of the parts in hdl/lib/parts.tsv. OUTDIR
 # receives system.v (GHDL's netlist), netlist.v and system.json (yosys's),
 # system.asc and system.bin, and the tools' logs. MORVELIN names the
 # converter, by default build/morvelin in the repository. Needs the Debian
@@ -21,7 +21,8 @@ source "$hdl/lib/parts.sh"
 
 [ $# -eq 3 ] || usage_error "usage: hdl/fpga/build.sh IMAGE PART OUTDIR"
 out=$3
-part_generics "$2"
+part_facts "$2"
+generics=("PART=$2")
 find_image "$1"
 need ghdl yosys nextpnr-ice40 icepack
 find_converter

@@ -19,7 +19,8 @@ source "$hdl/lib/parts.sh"
 
 [ $# -eq 3 ] || usage_error "usage: hdl/fpga/compare.sh IMAGE PART CYCLES"
 part=$2 cycles=$3
-part_generics "$part"
+part_facts "$part"
+generics=("PART=$part")
 [[ $cycles =~ ^[1-9][0-9]*$ ]] || usage_error "CYCLES must be a positive number, not '$cycles'"
 find_image "$1"
 need iverilog vvp

@@ -5,24 +5,15 @@
 -- The core's trace outputs are left open, so synthesis keeps only what
 -- drives the ports.
 --
--- Generics: those of pic12_core, which select the part (see
--- hdl/core/pic12_core.vhd); hdl/fpga/build.sh gives them for each part.
+-- Generics:
+--   PART  the part's name, as for pic12_core (hdl/lib/parts.tsv lists
+--         them); hdl/fpga/build.sh gives it
 library ieee;
 use ieee.std_logic_1164.all;
 
 entity pic12_system is
   generic (
-    PROG_WORDS   : positive := 512;
-    PORT5_PINS   : natural  := 16#0F#;
-    PORT6_PINS   : natural  := 16#FF#;
-    PORT7_PINS   : natural  := 0;
-    INPUT_PINS6  : natural  := 0;
-    PULLUP_PINS6 : natural  := 0;
-    ONE_TRIS     : boolean  := false;
-    T0CKI_PORT   : natural  := 0;
-    T0CKI_BIT    : natural  := 0;
-    OSCCAL_RESET : natural  := 0;
-    RAM_BANKS    : positive := 1);
+    PART         : string   := "p16c54");
   port (
     clk        : in  std_logic;
     reset      : in  std_logic;         -- synchronous, active high
@@ -45,13 +36,7 @@ begin
   rom : entity work.PICROM port map (Addr => addr, Data => data);
 
   core : entity work.pic12_core
-    generic map (
-      PROG_WORDS => PROG_WORDS, PORT5_PINS => PORT5_PINS,
-      PORT6_PINS => PORT6_PINS, PORT7_PINS => PORT7_PINS,
-      INPUT_PINS6 => INPUT_PINS6, PULLUP_PINS6 => PULLUP_PINS6,
-      ONE_TRIS => ONE_TRIS,
-      T0CKI_PORT => T0CKI_PORT, T0CKI_BIT => T0CKI_BIT,
-      OSCCAL_RESET => OSCCAL_RESET, RAM_BANKS => RAM_BANKS)
+    generic map (PART => PART)
     port map (
       clk => clk, reset => reset, Addr => addr, Data => data,
       port5_in => port5_in, port6_in => port6_in, port7_in => port7_in,

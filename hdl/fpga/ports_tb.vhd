@@ -6,7 +6,7 @@
 -- reads bits 10 downto 3 of the cycle number, so programs that read their
 -- pins see them change. ports_tb.v does the same with the netlist.
 --
--- The generics other than CYCLES are pic12_system's.
+-- PART is pic12_system's.
 library ieee;
 use ieee.std_logic_1164.all;
 use ieee.numeric_std.all;
@@ -15,17 +15,7 @@ use std.textio.all;
 entity ports_tb is
   generic (
     CYCLES       : positive := 5000;
-    PROG_WORDS   : positive := 512;
-    PORT5_PINS   : natural  := 16#0F#;
-    PORT6_PINS   : natural  := 16#FF#;
-    PORT7_PINS   : natural  := 0;
-    INPUT_PINS6  : natural  := 0;
-    PULLUP_PINS6 : natural  := 0;
-    ONE_TRIS     : boolean  := false;
-    T0CKI_PORT   : natural  := 0;
-    T0CKI_BIT    : natural  := 0;
-    OSCCAL_RESET : natural  := 0;
-    RAM_BANKS    : positive := 1);
+    PART         : string   := "p16c54");
 end entity ports_tb;
 
 architecture sim of ports_tb is
@@ -35,13 +25,7 @@ architecture sim of ports_tb is
     std_logic_vector(7 downto 0);
 begin
   system : entity work.pic12_system
-    generic map (
-      PROG_WORDS => PROG_WORDS, PORT5_PINS => PORT5_PINS,
-      PORT6_PINS => PORT6_PINS, PORT7_PINS => PORT7_PINS,
-      INPUT_PINS6 => INPUT_PINS6, PULLUP_PINS6 => PULLUP_PINS6,
-      ONE_TRIS => ONE_TRIS,
-      T0CKI_PORT => T0CKI_PORT, T0CKI_BIT => T0CKI_BIT,
-      OSCCAL_RESET => OSCCAL_RESET, RAM_BANKS => RAM_BANKS)
+    generic map (PART => PART)
     port map (
       clk => clk, reset => reset,
       port5_in => pins, port6_in => pins, port7_in => pins,

@@ -1,29 +1,47 @@
 # shellcheck shell=bash
-# The generics of pic12_core (hdl/core/pic12_core.vhd) for each part, in one
-# place for trace.sh, fpga/build.sh and fpga/compare.sh; sourced after
-# flow.sh. part_generics PART
-# sets the array generics (NAME=VALUE words) and mclre, the config word's
-# MCLRE bit where the part has one (empty otherwise). An unknown part ends
-# the script with status 2.
-part_generics() {
-  mclre=
-  case $1 in
-    p16c54)
-      generics=(PROG_WORDS=512 PORT5_PINS=15 PORT6_PINS=255 RAM_BANKS=1) ;;
-    p12c509 | p12c509a)
-      mclre=16#010
-      generics=(PROG_WORDS=1024 PORT5_PINS=0 PORT6_PINS=63 INPUT_PINS6=8
-                PULLUP_PINS6=11 ONE_TRIS=true T0CKI_PORT=6 T0CKI_BIT=2
-                OSCCAL_RESET=112 RAM_BANKS=2) ;;
-    p16f505)
-      mclre=16#020
-      generics=(PROG_WORDS=1024 PORT5_PINS=0 PORT6_PINS=63 PORT7_PINS=63
-                INPUT_PINS6=8 PULLUP_PINS6=27 T0CKI_PORT=7 T0CKI_BIT=5
-                OSCCAL_RESET=112 RAM_BANKS=4) ;;
-    p16c57)
-      generics=(PROG_WORDS=2048 PORT5_PINS=15 PORT6_PINS=255 PORT7_PINS=255
-                RAM_BANKS=4) ;;
-    *)
-      usage_error "unknown part '$1': use p16c54, p12c509, p16f505 or p16c57" ;;
-  esac
+# The part table, hdl/lib/parts.tsv, for the scripts; sourced after
+# flow.sh. The core takes the same facts from hdl/core/pic12_parts.vhd,
+# which hdl/lib/parts.py writes from that file.
+
+parts_table=$hdl/lib/parts.tsv
+
+# The names of every part, one a line.
+part_names() {
+  awk -F '\t' '!/^#/ && ++row > 1 { print $1 }' "$parts_table"
+}
+
+# part_facts PART: sets facts[COLUMN] for every column of PART's line. An
+# unknown part ends the script with status 2.
+declare -gA facts
+part_facts() {
+  local line names values i
+  line=$(awk -F '\t' -v part="$1" '!/^#/ && $1 == part' "$parts_table")
+  if [ -z "$line" ] || [ "$1" = part ]; then
+    usage_error "unknown part '$1': use $(part_names | paste -sd ' ' | sed 's/ /, /g')"
+  fi
+  IFS=$'\t' read -ra names < <(grep -v '^#' "$parts_table" | head -n 1)
+  IFS=$'\t' read -ra values <<<"$line"
+  facts=()
+  for i in "${!names[@]}"; do
+    facts[${names[i]}]=${values[i]}
+  done
+}
+
+# The pins of the part that part_facts read, one a line: the port pins
+# (gpio0, porta0, portb0, portc0, ...), then t0cki where T0CKI is a pin
+# of its own.
+part_pins() {
+  local names mask port bit
+  IFS=, read -ra names <<<"${facts[ports]}"
+  for port in 5 6 7; do
+    mask=$((16#${facts[pins$port]}))
+    for bit in 0 1 2 3 4 5 6 7; do
+      if (( mask >> bit & 1 )); then
+        echo "${names[port - 5]}$bit"
+      fi
+    done
+  done
+  if [ "${facts[t0cki]}" = - ]; then
+    echo t0cki
+  fi
 }

@@ -6,29 +6,20 @@
 -- pin whose weak pull-up is on pulls against the pull-down that makes it
 -- 0, and keeps the level it had: the latch's, if it was an output.
 --
--- The generics other than STEPS are the core's (see pic12_core.vhd). The
+-- PART names the part, as for the core (see pic12_core.vhd). The
 -- component program_rom is the ROM with std_logic_vector ports: the
 -- configurations trace_stdlogic and trace_viewlogic bind it.
 library ieee;
 use ieee.std_logic_1164.all;
 use ieee.numeric_std.all;
 use std.textio.all;
+use work.pic12_parts.all;
 
 entity trace_tb is
   generic (
     STEPS        : natural  := 100;
     PORT6_HIGH   : natural  := 0;
-    PROG_WORDS   : positive := 512;
-    PORT5_PINS   : natural  := 16#0F#;
-    PORT6_PINS   : natural  := 16#FF#;
-    PORT7_PINS   : natural  := 0;
-    INPUT_PINS6  : natural  := 0;
-    PULLUP_PINS6 : natural  := 0;
-    ONE_TRIS     : boolean  := false;
-    T0CKI_PORT   : natural  := 0;
-    T0CKI_BIT    : natural  := 0;
-    OSCCAL_RESET : natural  := 0;
-    RAM_BANKS    : positive := 1);
+    PART         : string   := "p16c54");
 end entity trace_tb;
 
 architecture sim of trace_tb is
@@ -38,8 +29,7 @@ architecture sim of trace_tb is
       Data : out std_logic_vector(11 downto 0));
   end component;
 
-  constant RAM_BYTES : natural :=
-    9 - boolean'pos(PORT7_PINS /= 0) + 16 * RAM_BANKS;
+  constant RAM_BYTES : natural := gpr_bytes(facts(PART));
   -- what the world outside drives onto port 6
   constant OUTSIDE6  : std_logic_vector(7 downto 0) :=
     std_logic_vector(to_unsigned(PORT6_HIGH, 8));
@@ -73,12 +63,7 @@ begin
   rom : program_rom port map (Addr => addr, Data => data);
 
   core : entity work.pic12_core
-    generic map (
-      PROG_WORDS => PROG_WORDS, PORT5_PINS => PORT5_PINS,
-      PORT6_PINS => PORT6_PINS, PORT7_PINS => PORT7_PINS,
-      INPUT_PINS6 => INPUT_PINS6, PULLUP_PINS6 => PULLUP_PINS6,
-      ONE_TRIS => ONE_TRIS, T0CKI_PORT => T0CKI_PORT, T0CKI_BIT => T0CKI_BIT,
-      OSCCAL_RESET => OSCCAL_RESET, RAM_BANKS => RAM_BANKS)
+    generic map (PART => PART)
     port map (
       clk => clk, reset => reset, Addr => addr, Data => data,
       port5_in => pins_low, port6_in => pins6, port7_in => pins_low,
@@ -124,7 +109,9 @@ begin
     write(text, string'("n,cycle,pc,opcode,w,tmr0,status,fsr,r5,r6,r7," &
                         "option,tris5,tris6,tris7,ram"));
     writeline(trace, text);
+    -- Reset settles before the clock edge that takes it.
     reset <= '1';
+    wait for 5 ns;
     tick;
     reset <= '0';
     wait for 5 ns;

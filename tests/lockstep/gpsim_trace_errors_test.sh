@@ -19,7 +19,8 @@ while IFS='|' read -r image part count message; do
   fi
 done <<EOF_CASES
 $work/missing.hex|p16c54|10|no image file
-$root/examples/counter.HEX|p16c57|10|unknown part
+$root/examples/counter.HEX|p16c84|10|unknown part
+$root/examples/counter.HEX|p16c57|10|gpsim 0.31 has no p16c57
 $root/examples/counter.HEX|p16c54|0|N must be
 $root/examples/counter.HEX|p16c54|12x|N must be
 $work/junk.hex|p16c54|10|cannot read

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes a random program for a 12-bit PIC as gpasm source on stdout.
 
-Usage: random_program.py SEED PART    (PART: p16c54, p12c509, p16f505)
+Usage: random_program.py SEED PART    (PART: a part of hdl/lib/parts.tsv)
 
 The same seed always gives the same program. It sets OPTION once, then
 loops through random file, bit and literal instructions on the special
@@ -12,14 +12,13 @@ not model as the data sheets do: no SLEEP, no third nested CALL, no RETLW
 without a CALL, no weak pull-ups, OPTION set only once, no INDF (FSR is
 random, and an indirect write could land on PCL or STATUS).
 """
+import pathlib
 import random
 import sys
 
-PARTS = {  # processor, config word: watchdog off, MCLR pin an input
-    "p16c54": ("16C54", 0xFFB),
-    "p12c509": ("12C509", 0xFEA),
-    "p16f505": ("16F505", 0xFD4),
-}
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "hdl" / "lib"))
+import parts  # noqa: E402  (the part table, found beside the scripts)
+
 FILE_OPS = ["addwf", "andwf", "comf", "decf", "incf", "iorwf", "movf", "rlf",
             "rrf", "subwf", "swapf", "xorwf", "decfsz", "incfsz"]
 
@@ -90,8 +89,10 @@ class Program:
 
 def main():
     seed, part = int(sys.argv[1]), sys.argv[2]
-    processor, config = PARTS[part]
-    program = Program(seed, part != "p16c54")
+    row = next(row for row in parts.rows() if row["part"] == part)
+    # the config word keeps the watchdog off and the MCLR pin an input
+    processor, config = row["processor"], int(row["config"], 16)
+    program = Program(seed, int(row["words"]) > 512)
     lines = [f"movlw 0x{program.rnd.randrange(256) | 0xC0:02x}", "option"]
     lines += program.body(120, ["sub1", "sub2", "leaf"], program.paged, True)
     lines += ["nop", "clrf 0x03", "goto 0"]

@@ -1,0 +1,125 @@
+-- The register file: which file register an instruction names (banking
+-- and INDF through FSR), what it reads, FSR and the general purpose RAM.
+-- The special registers that other units hold (TMR0, PCL, STATUS, the
+-- ports and OSCCAL) come in as they read; their writes go to those units,
+-- which see the register named in file_reg.
+--
+-- Generics:
+--   PART  the part's name, as in hdl/lib/parts.tsv: its RAM banks, where
+--         its general purpose registers start, whether register 7 is a port
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.numeric_std.all;
+use work.pic12_parts.all;
+
+entity pic12_regfile is
+  generic (
+    PART : string := "p16c54");
+  port (
+    clk      : in  std_logic;
+    reset    : in  std_logic;           -- synchronous, active high
+    address  : in  unsigned(4 downto 0);  -- the instruction's f field
+    write    : in  boolean;             -- the instruction writes value to f
+    value    : in  byte;
+    -- the special registers as they read
+    tmr0     : in  byte;
+    pcl      : in  byte;
+    status   : in  byte;
+    reg5     : in  byte;
+    reg6     : in  byte;
+    reg7     : in  byte;                -- port 7, where the part has one
+    -- the register named, 0 to 31, after INDF: 0 is INDF through an FSR
+    -- that points at INDF (reads 0, takes no write)
+    file_reg : out natural range 0 to 31;
+    file_read : out byte;
+    fsr_read : out byte;
+    reg7_read : out byte;
+    -- the general purpose registers in address order, bank after bank,
+    -- the first in bits 7 downto 0
+    ram_out  : out std_logic_vector(8 * gpr_bytes(facts(PART)) - 1 downto 0));
+end entity pic12_regfile;
+
+architecture rtl of pic12_regfile is
+  constant P          : part_facts := facts(PART);
+  -- Registers 0x00 to 0x0F are the same in every bank; the general purpose
+  -- ones among them start at first_ram.
+  constant SHARED_RAM : natural := 16 - P.first_ram;
+  constant RAM_BYTES  : natural := gpr_bytes(P);
+
+  type ram_array is array (0 to RAM_BYTES - 1) of byte;
+
+  -- RAM is not reset; it starts at 0 at power-up.
+  signal ram       : ram_array := (others => x"00");
+  signal fsr       : byte;
+  signal bank      : natural range 0 to 3;
+  signal target    : natural range 0 to 31;
+  signal is_ram    : boolean;
+  signal ram_index : natural range 0 to RAM_BYTES - 1;
+  signal read7     : byte;
+begin
+  -- Direct addressing takes the bank from FSR as indirect addressing does;
+  -- register 0 (INDF) addresses through FSR.
+  decode : process (address, fsr)
+    variable full : unsigned(6 downto 0);
+  begin
+    if address = 0 then
+      full := fsr(6 downto 0);
+    else
+      full := fsr(6 downto 5) & address;
+    end if;
+    bank <= to_integer(full(6 downto 5)) mod P.ram_banks;
+    target <= to_integer(full(4 downto 0));
+  end process;
+
+  -- first_ram is 7 only where register 7 is no port.
+  is_ram <= target >= P.first_ram;
+  ram_index <=
+    target - P.first_ram when target < 16 and target >= P.first_ram else
+    SHARED_RAM + 16 * bank + target - 16 when target >= 16 else
+    0;
+
+  read7 <= reg7 when P.port7_pins /= 0 else
+           ram(0) when P.first_ram = 7 else
+           x"00";
+
+  file_read <=
+    x"00"          when target = 0 else
+    tmr0           when target = 1 else
+    pcl            when target = 2 else
+    status         when target = 3 else
+    fsr or fsr_ones(P) when target = 4 else
+    reg5           when target = 5 else
+    reg6           when target = 6 else
+    read7          when target = 7 else
+    ram(ram_index) when is_ram else
+    x"00";
+
+  registers : process (clk)
+  begin
+    if rising_edge(clk) then
+      if reset = '1' then
+        fsr <= x"00";
+      elsif write then
+        if target = 4 then
+          fsr <= value;
+        elsif is_ram then
+          -- A decoder, not an indexed write: GHDL 2.0 would infer a
+          -- memory, and its Verilog netlist turns the power-up value of
+          -- one into latches.
+          for i in ram'range loop
+            if i = ram_index then
+              ram(i) <= value;
+            end if;
+          end loop;
+        end if;
+      end if;
+    end if;
+  end process;
+
+  file_reg <= target;
+  fsr_read <= fsr or fsr_ones(P);
+  reg7_read <= read7;
+  ram_out_bytes : for i in 0 to RAM_BYTES - 1 generate
+    ram_out(8 * i + 7 downto 8 * i) <= std_logic_vector(ram(i));
+  end generate;
+end architecture rtl;

@@ -1,0 +1,100 @@
+-- TMR0, its prescaler and the OPTION register that sets them. The
+-- prescaler is shared: with PSA (OPTION<3>) 0 it divides TMR0's count,
+-- with PSA 1 it belongs to the watchdog, whose CLRWDT and SLEEP clear it.
+--
+-- TMR0 counts instruction cycles (T0CS = 0), by the OPTION in force at
+-- the end of the cycle, through the prescaler when PSA is 0. A write to
+-- TMR0 sets it, clears the prescaler if TMR0 has it, and TMR0 then misses
+-- the next cycle's count too. A write to OPTION that changes T0CS, PSA or
+-- PS starts the count again from that cycle: it clears the prescaler and
+-- ends that miss. The cycle of SLEEP is not counted.
+--
+-- No generics: the timer is the same on every baseline part.
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.numeric_std.all;
+use work.pic12_parts.all;
+
+entity pic12_timer0 is
+  port (
+    clk          : in  std_logic;
+    reset        : in  std_logic;       -- synchronous, active high
+    run          : in  boolean;         -- the core is awake: time passes
+    -- what the instruction starting in this cycle does to the timer
+    option_write : in  boolean;         -- OPTION: W into OPTION
+    tmr0_write   : in  boolean;         -- value into TMR0
+    clear_watchdog : in boolean;        -- CLRWDT or SLEEP
+    sleeping     : in  boolean;         -- SLEEP
+    value        : in  byte;            -- W for OPTION, the result for TMR0
+    tmr0         : out byte;
+    option       : out byte);
+end entity pic12_timer0;
+
+architecture rtl of pic12_timer0 is
+  signal count     : byte;
+  signal option_r  : byte;
+  signal tmr0_r    : byte;
+  -- TMR0 was written in the last cycle
+  signal tmr0_held : boolean;
+
+  -- The prescaler bits that wrap once per TMR0 increment: 1:2 for PS = 0
+  -- up to 1:256 for PS = 7.
+  function ratio_mask(ps : unsigned(2 downto 0)) return byte is
+  begin
+    return shift_left(to_unsigned(2, 8), to_integer(ps)) - 1;
+  end function;
+begin
+  process (clk)
+    variable prescaler  : byte;
+    variable new_option : byte;
+    variable restart    : boolean;  -- OPTION changes how TMR0 counts
+  begin
+    if rising_edge(clk) then
+      if reset = '1' then
+        tmr0_r    <= x"00";
+        option_r  <= x"FF";
+        count     <= x"00";
+        tmr0_held <= false;
+      elsif run then
+        prescaler := count;
+        -- The prescaler, when the watchdog has it, starts again.
+        if clear_watchdog and option_r(3) = '1' then
+          prescaler := x"00";
+        end if;
+        new_option := option_r;
+        restart := false;
+        if option_write then
+          new_option := value;
+          restart := value(5) /= option_r(5) or
+                     value(3 downto 0) /= option_r(3 downto 0);
+        end if;
+        option_r <= new_option;
+        tmr0_held <= tmr0_write;
+        if restart then
+          prescaler := x"00";
+        end if;
+        if tmr0_write then
+          tmr0_r <= value;
+          if new_option(3) = '0' then
+            prescaler := x"00";
+          end if;
+        elsif (restart or not tmr0_held) and not sleeping and
+              new_option(5) = '0'
+        then
+          if new_option(3) = '1' then
+            tmr0_r <= tmr0_r + 1;
+          else
+            prescaler := prescaler + 1;
+            if (prescaler and ratio_mask(new_option(2 downto 0))) = 0 then
+              tmr0_r <= tmr0_r + 1;
+            end if;
+          end if;
+        end if;
+        count <= prescaler;
+      end if;
+    end if;
+  end process;
+
+  tmr0 <= tmr0_r;
+  option <= option_r;
+end architecture rtl;
