@@ -65,7 +65,7 @@ begin
   core : entity work.pic12_core
     generic map (PART => PART)
     port map (
-      clk => clk, reset => reset, Addr => addr, Data => data,
+      clk => clk, reset => reset, Addr => addr, Fetch => open, Data => data,
       port5_in => pins_low, port6_in => pins6, port7_in => pins_low,
       port5_out => open, port6_out => latch6, port7_out => open,
       port5_tris => open, port6_tris => direction6, port7_tris => open,
