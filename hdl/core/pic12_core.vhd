@@ -115,7 +115,6 @@ architecture rtl of pic12_core is
   -- STATUS
   signal file_write, do_sleep, do_clrwdt, do_option, do_tris : boolean;
   signal tmr0_write, clear_watchdog, awake : boolean;
-  signal timer_value : byte;
   signal tris_port : natural range 5 to 7;
 begin
   opcode <= to_01(unsigned(Data));
@@ -129,7 +128,6 @@ begin
   tmr0_write <= file_write and file_reg = 1;
   clear_watchdog <= do_sleep or do_clrwdt;
   awake <= not asleep;
-  timer_value <= w when op_option else result;
   -- TRIS f is 0x005 to 0x007
   tris_port <= to_integer(opcode(2 downto 0)) when opcode(2 downto 0) >= 5
                else 5;
@@ -167,7 +165,7 @@ begin
       clk => clk, reset => core_reset, run => awake,
       option_write => do_option, tmr0_write => tmr0_write,
       clear_watchdog => clear_watchdog, sleeping => do_sleep,
-      value => timer_value,
+      w => w, value => result,
       tmr0 => tmr0, option => option);
 
   ports : entity work.pic12_ports

@@ -53,9 +53,9 @@ board_top() {
         name=${names[port - 5]}$bit
         # PIN_TYPE 101001: output with its enable, input read directly.
         echo "  SB_IO #(.PIN_TYPE(6'b101001)) io_$name (.PACKAGE_PIN($name),"
-        echo "    .OUTPUT_ENABLE(!tris$port[$bit]), .D_OUT_0(out$port[$bit]), .D_IN_0(in$port[$bit]));"
+        echo "    .OUTPUT_ENABLE(!tris${port}[$bit]), .D_OUT_0(out${port}[$bit]), .D_IN_0(in${port}[$bit]));"
       else
-        echo "  assign in$port[$bit] = 1'b0;"
+        echo "  assign in${port}[$bit] = 1'b0;"
       fi
     done
   done
