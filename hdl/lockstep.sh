@@ -1,24 +1,31 @@
 #!/usr/bin/env bash
-# Usage: hdl/lockstep.sh IMAGE PART N [viewlogic|stdlogic]
+# Usage: hdl/lockstep.sh [--early-fetch] IMAGE PART N [viewlogic|stdlogic]
 #
 # Runs the Intel HEX program IMAGE for N instructions on the bundled core
 # (hdl/trace.sh, through morvelin's ROM in the flavour given, viewlogic by
 # default) and in gpsim (hdl/gpsim-trace.sh), and compares the two traces
 # line by line. At the first difference it prints both lines and the names
 # of the columns that differ, and fails; a trace that ends early fails too.
-# MORVELIN names the converter, as for hdl/trace.sh.
+# MORVELIN names the converter and --early-fetch sets the core's fetch, as
+# for hdl/trace.sh.
 set -euo pipefail
 script=lockstep.sh
 # shellcheck source=lib/flow.sh
 source "$(dirname "$0")/lib/flow.sh"
 
-[ $# -eq 3 ] || [ $# -eq 4 ] || usage_error "usage: hdl/lockstep.sh IMAGE PART N [viewlogic|stdlogic]"
+fetch=()
+if [ "${1:-}" = --early-fetch ]; then
+  fetch=(--early-fetch)
+  shift
+fi
+[ $# -eq 3 ] || [ $# -eq 4 ] ||
+  usage_error "usage: hdl/lockstep.sh [--early-fetch] IMAGE PART N [viewlogic|stdlogic]"
 image=$1 part=$2 count=$3 flavour=${4:-viewlogic}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$hdl/trace.sh" "$image" "$part" "$count" "$flavour" >"$work/core.csv" ||
+"$hdl/trace.sh" "${fetch[@]}" "$image" "$part" "$count" "$flavour" >"$work/core.csv" ||
   fail "hdl/trace.sh failed"
 "$hdl/gpsim-trace.sh" "$image" "$part" "$count" >"$work/gpsim.csv" ||
   fail "hdl/gpsim-trace.sh failed"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a program image on the bundled 12-bit core and prints its trace.
 #
-#   hdl/trace.sh IMAGE PART N [viewlogic|stdlogic]
+#   hdl/trace.sh [--early-fetch] IMAGE PART N [viewlogic|stdlogic]
 #
 # IMAGE is an Intel HEX file, PART one of the parts in hdl/lib/parts.tsv
 # (p16c54, p12c509, ...), N the number of instructions to run from reset. The
@@ -11,7 +11,9 @@
 # (hdl/sim). Standard output gets CSV: a header, then one line per
 # instruction, with the state after it. Every input pin reads 0, except
 # GP3/RB3 where the config word makes it the MCLR pin: that one is high, or the part would stay in reset. Fewer than N
-# lines come out when the program executes SLEEP.
+# lines come out when the program executes SLEEP. --early-fetch reads the
+# ROM at the core's early fetch address into a register on the clock edge,
+# as the FPGA build does, instead of at the PC in the same cycle.
 set -euo pipefail
 script=trace.sh
 # shellcheck source=lib/flow.sh
@@ -19,10 +21,16 @@ source "$(dirname "$0")/lib/flow.sh"
 # shellcheck source=lib/parts.sh
 source "$hdl/lib/parts.sh"
 
-[ $# -ge 3 ] && [ $# -le 4 ] || usage_error "usage: hdl/trace.sh IMAGE PART N [viewlogic|stdlogic]"
+generics=()
+if [ "${1:-}" = --early-fetch ]; then
+  generics+=(EARLY_FETCH=true)
+  shift
+fi
+[ $# -ge 3 ] && [ $# -le 4 ] ||
+  usage_error "usage: hdl/trace.sh [--early-fetch] IMAGE PART N [viewlogic|stdlogic]"
 steps=$3 flavour=${4:-viewlogic}
 part_facts "$2"
-generics=("PART=$2")
+generics+=("PART=$2")
 [[ $steps =~ ^[0-9]{1,9}$ ]] && [ "$steps" -gt 0 ] ||
   usage_error "N must be a whole number from 1 to 999999999, not '$steps'"
 flavour_option "$flavour"

@@ -34,12 +34,25 @@ board_pcf() {
   done
 }
 
+# The chip's port pins, one a line: its name, its port (5, 6, 7), its bit.
+port_pins() {
+  local names port bit mask
+  IFS=, read -ra names <<<"${facts[ports]}"
+  for port in 5 6 7; do
+    mask=$((16#${facts[pins$port]}))
+    for bit in 0 1 2 3 4 5 6 7; do
+      if (( mask >> bit & 1 )); then
+        echo "${names[port - 5]}$bit $port $bit"
+      fi
+    done
+  done
+}
+
 # Prints the chip as Verilog, module pic12_board: an SB_IO per port pin,
 # its output enable the inverse of the pin's TRIS bit.
 board_top() {
-  local pins names port bit mask name
+  local pins name port bit
   pins=$(board_pins | paste -sd , | sed 's/,/, inout /g; s/^clk, inout mclr/input clk, input mclr/; s/inout t0cki/input t0cki/')
-  IFS=, read -ra names <<<"${facts[ports]}"
   echo "module pic12_board ($pins);"
   echo "  wire [7:0] in5, in6, in7, out5, out6, out7, tris5, tris6, tris7;"
   echo "  pic12_system system (.clk(clk), .reset(!mclr),"
@@ -47,17 +60,39 @@ board_top() {
   echo "    .port5_out(out5), .port6_out(out6), .port7_out(out7),"
   echo "    .port5_tris(tris5), .port6_tris(tris6), .port7_tris(tris7), .port6_pullup());"
   for port in 5 6 7; do
-    mask=$((16#${facts[pins$port]}))
     for bit in 0 1 2 3 4 5 6 7; do
-      if (( mask >> bit & 1 )); then
-        name=${names[port - 5]}$bit
-        # PIN_TYPE 101001: output with its enable, input read directly.
-        echo "  SB_IO #(.PIN_TYPE(6'b101001)) io_$name (.PACKAGE_PIN($name),"
-        echo "    .OUTPUT_ENABLE(!tris${port}[$bit]), .D_OUT_0(out${port}[$bit]), .D_IN_0(in${port}[$bit]));"
-      else
+      if (( ! (16#${facts[pins$port]} >> bit & 1) )); then
         echo "  assign in${port}[$bit] = 1'b0;"
       fi
     done
   done
+  while read -r name port bit; do
+    # PIN_TYPE 101001: output with its enable, input read directly.
+    echo "  SB_IO #(.PIN_TYPE(6'b101001)) io_$name (.PACKAGE_PIN($name),"
+    echo "    .OUTPUT_ENABLE(!tris${port}[$bit]), .D_OUT_0(out${port}[$bit]), .D_IN_0(in${port}[$bit]));"
+  done < <(port_pins)
   echo "endmodule"
+}
+
+# Prints what ports_tb.v includes for the chip: PINS, the pins as the
+# vector pin in port_pins order, the chip (module pic12_board, from yosys
+# or read back from the bitstream) on them, and each pin weakly driven by
+# the bit of drive its port bit names.
+board_tb_pins() {
+  local i=0 name port bit
+  echo "localparam PINS = $(port_pins | wc -l);"
+  echo "wire [PINS-1:0] pin;"
+  echo "pic12_board chip (.clk(clk), .mclr(mclr),"
+  if [ "${facts[t0cki]}" = - ]; then
+    echo "  .t0cki(1'b0),"
+  fi
+  while read -r name port bit; do
+    echo "  .$name(pin[$i]),"
+    i=$((i + 1))
+  done < <(port_pins) | sed '$ s/,$/);/'
+  i=0
+  while read -r name port bit; do
+    echo "assign (weak1, weak0) pin[$i] = drive[$bit];"
+    i=$((i + 1))
+  done < <(port_pins)
 }

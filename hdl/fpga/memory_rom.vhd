@@ -1,5 +1,9 @@
--- Program memory for pic12_system: morvelin's PICROM (-stdlogic), which
--- answers Addr in the same cycle. hdl/fpga/build.sh uses it without --bram.
+-- Program memory for pic12_system: morvelin's PICROM (-stdlogic) as it is,
+-- mapped to LUTs, read at the core's next fetch address into a register on
+-- the rising edge, so that data holds the word at addr in the cycle after,
+-- as the combinational PICROM would give it at once. The ROM's logic then
+-- lies between two clock edges of its own, and the core's decode starts
+-- from a register. hdl/fpga/build.sh uses it without --bram.
 library ieee;
 use ieee.std_logic_1164.all;
 
@@ -12,6 +16,14 @@ entity program_memory is
 end entity program_memory;
 
 architecture rom of program_memory is
+  signal word : std_logic_vector(11 downto 0);
 begin
-  picrom : entity work.PICROM port map (Addr => addr, Data => data);
+  picrom : entity work.PICROM port map (Addr => fetch, Data => word);
+
+  process (clk)
+  begin
+    if rising_edge(clk) then
+      data <= word;
+    end if;
+  end process;
 end architecture rom;
