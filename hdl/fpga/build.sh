@@ -51,19 +51,14 @@ generics=("PART=$2")
 find_image "$1"
 need ghdl yosys nextpnr-ice40 icepack
 find_converter
-# A full ROM in LUTs crowds the routing around it: nextpnr's router2
-# routes it in well under a minute where router1 takes four or more
-# minutes; with block RAM router1 is quick and gives the faster design.
 if $bram; then
   memory=$hdl/fpga/memory_bram.vhd
   target=$([ "$device" = up5k ] && echo 12 || echo 40)
   rom_luts=
-  router=router1
 else
   memory=$hdl/fpga/memory_rom.vhd
   target=$([ "$device" = up5k ] && echo 12 || echo 25)
   rom_luts="script $hdl/rom/rom_luts.ys;"
-  router=router2
 fi
 mkdir -p "$out"
 cd "$out"
@@ -99,8 +94,8 @@ step yosys yosys.log yosys -q -l synth.log -p "
 # Timing is allowed to fail, so that the routed design and its frequency
 # come out; the status below says whether it met the target.
 step nextpnr-ice40 nextpnr.log nextpnr-ice40 "${nextpnr[@]}" --pcf pins.pcf \
-  --freq "$target" --timing-allow-fail --router "$router" --json system.json \
-  --asc system.asc --report report.json
+  --freq "$target" --timing-allow-fail --json system.json --asc system.asc \
+  --report report.json
 step icepack icepack.log icepack system.asc system.bin
 print_times
 
