@@ -67,20 +67,20 @@ board_tb_pins >"$work/pins.vh"
 
 # Icarus Verilog 11 cannot parse the default port values in the cell
 # models. A design with a combinational loop would never finish a cycle.
+# Chained with &&: errexit does not act inside a function that step tests.
+# shellcheck disable=SC2317  # run through step, which shellcheck cannot follow
 simulate() {  # name, Verilog files...
   local name=$1
   shift
-  mkdir "$work/$name"
-  cd "$work/$name"
-  { iverilog -g2005 -DNO_ICE40_DEFAULT_ASSIGNMENTS -I"$work" -Pports_tb.CYCLES="$cycles" \
+  mkdir "$work/$name" && cd "$work/$name" &&
+    iverilog -g2005 -DNO_ICE40_DEFAULT_ASSIGNMENTS -I"$work" -Pports_tb.CYCLES="$cycles" \
       -o sim "$hdl/fpga/ports_tb.v" "$@" &&
-      timeout 600 vvp -n sim; } >vvp.log 2>&1 ||
-    { cat vvp.log >&2; fail "$name simulation failed or did not finish"; }
+    timeout 600 vvp -n sim
 }
-simulate netlist "$build/netlist.v" "$cells"
-step icebox_vlog icebox_vlog.log \
+step "netlist simulation" "$work/netlist.log" simulate netlist "$build/netlist.v" "$cells"
+step icebox_vlog "$work/icebox_vlog.log" \
   sh -c "icebox_vlog -p '$build/pins.pcf' -n pic12_board '$build/system.asc' >'$work/routed.v'"
-simulate routed "$work/routed.v" "$cells"
+step "routed simulation" "$work/routed.log" simulate routed "$work/routed.v" "$cells"
 
 status=0
 echo "columns: cycle, then per pin ($(cut -d ' ' -f 1 "$build/port_pins.txt" | paste -sd ' ')) 0 or 1 driven, z not driven"
