@@ -24,4 +24,9 @@ assemble corners32 corners.asm -a inhx32 --dos
 assemble alu alu.asm -a inhx8m
 assemble banks banks.asm -a inhx8m
 assemble pages pages.asm -a inhx8m
+assemble pages2 pages2.asm -a inhx8m
 assemble gpio gpio.asm -a inhx8m
+assemble gpio10 gpio10.asm -a inhx8m
+assemble paging paging.asm -a inhx8m
+assemble timer timer.asm -a inhx8m
+assemble pullups pullups.asm -a inhx8m

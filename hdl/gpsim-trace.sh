@@ -18,6 +18,11 @@
 # pull-up is on (OPTION bit 6 clear) keeps the level it had: pull-up and
 # pull-down hold each other.
 #
+# The 10F20x registers that the part does not have read 0 (gpsim stops at
+# an access; its dump shows "--"). gpsim starts the 10F202's OSCCAL at
+# 0x70, not at the data sheet's 0xFE: the table's gpsim_osccal column says
+# where, and the script then writes the data sheet's value after reset.
+#
 # gpsim executes nothing after a SLEEP nor at a third nested CALL: the trace
 # then ends there, with an error when that is short of N instructions.
 #
@@ -107,17 +112,27 @@ steps() {
     echo "attach n_$pin $pin pd_$pin.pin"
   done
   echo "reset"
+  # gpsim's OSCCAL after reset, where the data sheet gives another
+  if [ "${facts[gpsim_osccal]}" != - ]; then
+    echo "osccal = 0x${facts[osccal]}"
+  fi
   echo "$show"
   steps
   echo "quit"
 } >"$work/run.stc"
 
 # A script error makes gpsim print without end: the limits on time and
-# size stop that.
+# size stop that. gpsim 0.31 sometimes crashes at quit on a 10F20x whose
+# program wrote OSCCAL: after a segmentation fault the trace counts only
+# if every record came (the awk below checks).
+status=0
 timeout $((20 + count / 1000)) gpsim -i -S disable -I "$work/run.stc" 2>&1 |
-  head -c $((4000 * count + 100000)) >"$work/gpsim.out" ||
+  head -c $((4000 * count + 100000)) >"$work/gpsim.out" || status=$?
+if [ "$status" -ne 0 ] && [ "$status" -ne 139 ]; then
   fail "gpsim failed; the end of its output:"$'\n'"$(tail -n 5 "$work/gpsim.out" | cut -c 1-200)"
+fi
 
 rom_words "$image" "$words" >"$work/words.txt"
-awk -v count="$count" -v tris="$tris" -v ram="$ram" -f "$hdl/sim/gpsim-trace.awk" \
+awk -v count="$count" -v tris="$tris" -v one_tris="$([ "${facts[one_tris]}" = yes ] && echo 1)" \
+  -v ram="$ram" -f "$hdl/sim/gpsim-trace.awk" \
   "$work/words.txt" "$work/gpsim.out"

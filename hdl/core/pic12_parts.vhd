@@ -22,10 +22,12 @@ package pic12_parts is
     pullup_pins6 : natural;   -- pins of port 6 with a weak pull-up, on
                               -- while OPTION<6> is 0
     one_tris     : boolean;   -- TRIS 5, 6 and 7 all load the TRIS of port 6
-    t0cki_port   : natural;   -- the port of the T0CKI pin (0: a pin of its
+    t0cki_port   : natural;   -- the T0CKI pin's port, 6 or 7 (0: a pin of its
     t0cki_bit    : natural;   -- own) and its bit
     osccal_reset : natural;   -- OSCCAL's reset value (register 5 without
                               -- port 5)
+    fosc4        : boolean;   -- OSCCAL<0> (FOSC4) set makes GP2 an output
+                              -- of the instruction clock
     ram_banks    : positive;  -- 1, 2 or 4 banks of registers 0x10 to 0x1F,
                               -- selected by FSR<6:5>
     first_ram    : natural;   -- the first general purpose register below
@@ -49,31 +51,81 @@ package body pic12_parts is
   function facts(name : string) return part_facts is
   begin
     -- the table: written by hdl/lib/parts.py from hdl/lib/parts.tsv
-    if name = "p16c54" then
-      return (prog_words => 512, port5_pins => 15, port6_pins => 255,
-        port7_pins => 0, input_pins6 => 0, pullup_pins6 => 0,
-        one_tris => false, t0cki_port => 0, t0cki_bit => 0, osccal_reset => 0,
-        ram_banks => 1, first_ram => 7);
+    if name = "p10f200" then
+      return (prog_words => 256, port5_pins => 0, port6_pins => 15,
+        port7_pins => 0, input_pins6 => 8, pullup_pins6 => 11,
+        one_tris => true, t0cki_port => 6, t0cki_bit => 2,
+        osccal_reset => 254, fosc4 => true, ram_banks => 1, first_ram => 16);
+    elsif name = "p10f202" then
+      return (prog_words => 512, port5_pins => 0, port6_pins => 15,
+        port7_pins => 0, input_pins6 => 8, pullup_pins6 => 11,
+        one_tris => true, t0cki_port => 6, t0cki_bit => 2,
+        osccal_reset => 254, fosc4 => true, ram_banks => 1, first_ram => 8);
+    elsif name = "p12c508" then
+      return (prog_words => 512, port5_pins => 0, port6_pins => 63,
+        port7_pins => 0, input_pins6 => 8, pullup_pins6 => 11,
+        one_tris => true, t0cki_port => 6, t0cki_bit => 2,
+        osccal_reset => 112, fosc4 => false, ram_banks => 1, first_ram => 7);
+    elsif name = "p12c508a" then
+      return (prog_words => 512, port5_pins => 0, port6_pins => 63,
+        port7_pins => 0, input_pins6 => 8, pullup_pins6 => 11,
+        one_tris => true, t0cki_port => 6, t0cki_bit => 2,
+        osccal_reset => 112, fosc4 => false, ram_banks => 1, first_ram => 7);
     elsif name = "p12c509" then
       return (prog_words => 1024, port5_pins => 0, port6_pins => 63,
         port7_pins => 0, input_pins6 => 8, pullup_pins6 => 11,
         one_tris => true, t0cki_port => 6, t0cki_bit => 2,
-        osccal_reset => 112, ram_banks => 2, first_ram => 7);
+        osccal_reset => 112, fosc4 => false, ram_banks => 2, first_ram => 7);
     elsif name = "p12c509a" then
       return (prog_words => 1024, port5_pins => 0, port6_pins => 63,
         port7_pins => 0, input_pins6 => 8, pullup_pins6 => 11,
         one_tris => true, t0cki_port => 6, t0cki_bit => 2,
-        osccal_reset => 112, ram_banks => 2, first_ram => 7);
-    elsif name = "p16f505" then
+        osccal_reset => 112, fosc4 => false, ram_banks => 2, first_ram => 7);
+    elsif name = "p12f508" then
+      return (prog_words => 512, port5_pins => 0, port6_pins => 63,
+        port7_pins => 0, input_pins6 => 8, pullup_pins6 => 11,
+        one_tris => true, t0cki_port => 6, t0cki_bit => 2,
+        osccal_reset => 112, fosc4 => false, ram_banks => 1, first_ram => 7);
+    elsif name = "p12f509" then
       return (prog_words => 1024, port5_pins => 0, port6_pins => 63,
-        port7_pins => 63, input_pins6 => 8, pullup_pins6 => 27,
-        one_tris => false, t0cki_port => 7, t0cki_bit => 5,
-        osccal_reset => 112, ram_banks => 4, first_ram => 8);
+        port7_pins => 0, input_pins6 => 8, pullup_pins6 => 11,
+        one_tris => true, t0cki_port => 6, t0cki_bit => 2,
+        osccal_reset => 112, fosc4 => false, ram_banks => 2, first_ram => 7);
+    elsif name = "p16c54" then
+      return (prog_words => 512, port5_pins => 15, port6_pins => 255,
+        port7_pins => 0, input_pins6 => 0, pullup_pins6 => 0,
+        one_tris => false, t0cki_port => 0, t0cki_bit => 0, osccal_reset => 0,
+        fosc4 => false, ram_banks => 1, first_ram => 7);
+    elsif name = "p16c55" then
+      return (prog_words => 512, port5_pins => 15, port6_pins => 255,
+        port7_pins => 255, input_pins6 => 0, pullup_pins6 => 0,
+        one_tris => false, t0cki_port => 0, t0cki_bit => 0, osccal_reset => 0,
+        fosc4 => false, ram_banks => 1, first_ram => 8);
+    elsif name = "p16c56" then
+      return (prog_words => 1024, port5_pins => 15, port6_pins => 255,
+        port7_pins => 0, input_pins6 => 0, pullup_pins6 => 0,
+        one_tris => false, t0cki_port => 0, t0cki_bit => 0, osccal_reset => 0,
+        fosc4 => false, ram_banks => 1, first_ram => 7);
     elsif name = "p16c57" then
       return (prog_words => 2048, port5_pins => 15, port6_pins => 255,
         port7_pins => 255, input_pins6 => 0, pullup_pins6 => 0,
         one_tris => false, t0cki_port => 0, t0cki_bit => 0, osccal_reset => 0,
-        ram_banks => 4, first_ram => 8);
+        fosc4 => false, ram_banks => 4, first_ram => 8);
+    elsif name = "p16f54" then
+      return (prog_words => 512, port5_pins => 15, port6_pins => 255,
+        port7_pins => 0, input_pins6 => 0, pullup_pins6 => 0,
+        one_tris => false, t0cki_port => 0, t0cki_bit => 0, osccal_reset => 0,
+        fosc4 => false, ram_banks => 1, first_ram => 7);
+    elsif name = "p16f57" then
+      return (prog_words => 2048, port5_pins => 15, port6_pins => 255,
+        port7_pins => 255, input_pins6 => 0, pullup_pins6 => 0,
+        one_tris => false, t0cki_port => 0, t0cki_bit => 0, osccal_reset => 0,
+        fosc4 => false, ram_banks => 4, first_ram => 8);
+    elsif name = "p16f505" then
+      return (prog_words => 1024, port5_pins => 0, port6_pins => 63,
+        port7_pins => 63, input_pins6 => 8, pullup_pins6 => 27,
+        one_tris => false, t0cki_port => 7, t0cki_bit => 5,
+        osccal_reset => 112, fosc4 => false, ram_banks => 4, first_ram => 8);
     end if;
     -- end of the table
     report "unknown part " & name severity failure;

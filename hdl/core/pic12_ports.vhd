@@ -4,7 +4,9 @@
 --
 -- An output pin reads its latch, an input pin its level. Input-only pins
 -- (GP3, RB3), and the T0CKI pin as T0CS last left it, are inputs whatever
--- TRIS says. The T0CKI pin follows T0CS (1: an input) only when its
+-- TRIS says. On the 10F20x, OSCCAL<0> (FOSC4) set makes GP2 an output of
+-- the instruction clock, above T0CKI and TRIS; the core has no phase of
+-- the cycle to put out, and GP2 drives and reads 1. The T0CKI pin follows T0CS (1: an input) only when its
 -- port's TRIS is loaded, or the port is written with a value that differs
 -- from what its pins read.
 --
@@ -66,6 +68,8 @@ architecture rtl of pic12_ports is
   signal direction       : port_bytes;
   signal pin_read        : port_bytes;
   signal t0cki_port_read : byte;  -- what the pins of T0CKI's port read
+  signal clock_out       : byte;  -- GP2 as FOSC4 makes it
+  signal latch6          : byte;  -- port 6's latch, or the clock on GP2
 
   -- What TRIS holds after loading a value: all of it, or all ones where
   -- there is no port. Reset loads a one for each pin.
@@ -82,19 +86,24 @@ begin
   pins(7) <= to_01(unsigned(port7_in));
 
   t0cki <= shift_left(x"01", P.t0cki_bit) when t0cki_input else x"00";
-  inputs(5) <= t0cki when P.t0cki_port = 5 else x"00";
+  -- T0CKI is a pin of its own, or on port 6 (GP2) or 7 (RC5).
+  inputs(5) <= x"00";
   inputs(6) <= mask(P.input_pins6) or t0cki when P.t0cki_port = 6 else
                mask(P.input_pins6);
   inputs(7) <= t0cki when P.t0cki_port = 7 else x"00";
 
-  levels : for n in 5 to 7 generate
-    direction(n) <= tris(n) or inputs(n);
-    pin_read(n) <= ((latch(n) and not direction(n)) or
-                    (pins(n) and direction(n))) and pins_of(P, n);
-  end generate;
-  t0cki_port_read <= pin_read(5) when P.t0cki_port = 5 else
-                     pin_read(6) when P.t0cki_port = 6 else
-                     pin_read(7);
+  clock_out <= x"04" when P.fosc4 and osccal(0) = '1' else x"00";
+  direction(5) <= tris(5) or inputs(5);
+  direction(6) <= (tris(6) or inputs(6)) and not clock_out;
+  direction(7) <= tris(7) or inputs(7);
+  latch6 <= latch(6) or clock_out;
+  pin_read(5) <= ((latch(5) and not direction(5)) or
+                  (pins(5) and direction(5))) and pins_of(P, 5);
+  pin_read(6) <= ((latch6 and not direction(6)) or
+                  (pins(6) and direction(6))) and pins_of(P, 6);
+  pin_read(7) <= ((latch(7) and not direction(7)) or
+                  (pins(7) and direction(7))) and pins_of(P, 7);
+  t0cki_port_read <= pin_read(6) when P.t0cki_port = 6 else pin_read(7);
 
   registers : process (clk)
     variable number : natural range 5 to 7;
@@ -148,7 +157,7 @@ begin
   tris7 <= tris(7);
 
   port5_out  <= std_logic_vector(latch(5));
-  port6_out  <= std_logic_vector(latch(6));
+  port6_out  <= std_logic_vector(latch6);
   port7_out  <= std_logic_vector(latch(7));
   port5_tris <= std_logic_vector(direction(5));
   port6_tris <= std_logic_vector(direction(6));

@@ -5,9 +5,11 @@
 -- TMR0 counts instruction cycles (T0CS = 0), by the OPTION in force at
 -- the end of the cycle, through the prescaler when PSA is 0. A write to
 -- TMR0 sets it, clears the prescaler if TMR0 has it, and TMR0 then misses
--- the next cycle's count too. A write to OPTION that changes T0CS, PSA or
--- PS starts the count again from that cycle: it clears the prescaler and
--- ends that miss. The cycle of SLEEP is not counted.
+-- the next cycle's count too. A write to OPTION that changes how TMR0
+-- counts, T0CS, T0SE, PSA or PS, starts the count again from that cycle:
+-- it clears the prescaler and ends that miss. T0SE is among them although
+-- it picks the T0CKI edge only: it sits at the prescaler's input, and
+-- gpsim starts the prescaler again too. The cycle of SLEEP is not counted.
 --
 -- No generics: the timer is the same on every baseline part.
 library ieee;
@@ -68,8 +70,7 @@ begin
         restart := false;
         if option_write then
           new_option := w;
-          restart := w(5) /= option_r(5) or
-                     w(3 downto 0) /= option_r(3 downto 0);
+          restart := w(5 downto 0) /= option_r(5 downto 0);
         end if;
         option_r <= new_option;
         tmr0_held <= tmr0_write;

@@ -41,6 +41,7 @@ def vhdl_facts(row):
         ("t0cki_port", port),
         ("t0cki_bit", bit),
         ("osccal_reset", hex_or_zero(row["osccal"])),
+        ("fosc4", "true" if row["fosc4"] == "yes" else "false"),
         ("ram_banks", row["banks"]),
         ("first_ram", hex_or_zero(row["first_ram"])),
     ]

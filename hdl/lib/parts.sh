@@ -3,6 +3,7 @@
 # flow.sh. The core takes the same facts from hdl/core/pic12_parts.vhd,
 # which hdl/lib/parts.py writes from that file.
 
+# shellcheck disable=SC2154  # hdl comes from flow.sh, sourced first
 parts_table=$hdl/lib/parts.tsv
 
 # The names of every part, one a line.
@@ -29,7 +30,8 @@ part_facts() {
 
 # The pins of the part that part_facts read, one a line: the port pins
 # (gpio0, porta0, portb0, portc0, ...), then t0cki where T0CKI is a pin
-# of its own.
+# of its own. (Every part also has an MCLR input: a pin of its own where
+# mclre is -, else GP3/RB3 while the config word's MCLRE bit is set.)
 part_pins() {
   local names mask port bit
   IFS=, read -ra names <<<"${facts[ports]}"

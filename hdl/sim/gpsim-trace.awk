@@ -1,8 +1,8 @@
 # Turns gpsim's output for hdl/gpsim-trace.sh into the trace CSV.
 # Files: the program's words (hdl/rom/rom_words.py), then gpsim's output.
 # Variables: count (instructions wanted), tris (per register 5, 6, 7: a
-# gpsim symbol, "track:<reset value>" or "-") and ram (address ranges like
-# "07-1f 30-3f").
+# gpsim symbol, "track:<reset value>" or "-"), one_tris (1: every TRIS f
+# loads port 6's) and ram (address ranges like "07-1f 30-3f").
 #
 # gpsim prints, after reset and after every step: dump (the file registers,
 # then PC, STATUS and W), option, tmr0, the TRIS symbols and cycles, which
@@ -44,10 +44,11 @@ FNR == NR { rom[FNR - 1] = hex($1); next }
 
 /\*\*\*ERROR/ { print "gpsim-trace.sh: gpsim: " $0 > "/dev/stderr"; failed = 1; exit 1 }
 
-# A dump row: "0010:  00 01 ..." sixteen registers.
+# A dump row: "0010:  00 01 ..." sixteen registers; "--" is one the part
+# does not have (10F20x), which reads 0.
 /^[0-9a-f][0-9a-f][0-9a-f][0-9a-f]:  / {
   row = hex(substr($1, 1, 4))
-  for (i = 0; i < 16; i++) reg[row + i] = hex($(i + 2))
+  for (i = 0; i < 16; i++) reg[row + i] = $(i + 2) == "--" ? 0 : hex($(i + 2))
   next
 }
 / PC += / {
@@ -77,7 +78,10 @@ function record(cycles_now,    line, i, op, t) {
   if (records > 0 && records <= count) {
     op = rom[prev_pc] % 4096
     # TRIS f (0x005-0x007) loads the TRIS of port f from W.
-    if (op >= 5 && op <= 7 && trissrc[op - 4] == "track") tracked[op - 4] = prev_w
+    if (op >= 5 && op <= 7) {
+      t = one_tris ? 2 : op - 4
+      if (trissrc[t] == "track") tracked[t] = prev_w
+    }
     line = sprintf("%d,%d,%03x,%03x,%02x,%02x,%02x,%02x,%02x,%02x,%02x,%02x",
                    records, prev_cycles + 1, prev_pc, op, w, tmr0, status, reg[4],
                    reg[5], reg[6], reg[7], option)

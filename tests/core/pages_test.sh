@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# Runs examples/pages.HEX (calls, gotos and computed jumps across the four
-# pages of a PIC16C57) on the bundled core and requires its pass code: the
-# program ends with SLEEP after writing A5 to port B, or E0 plus the step
-# that failed.
+# Runs a paging check (examples/pages.HEX: calls, gotos and computed jumps
+# across the four pages of a PIC16C57; pages2.HEX: the same across the two
+# of a PIC16C56) on the bundled core as PART and requires its pass code:
+# the program ends with SLEEP after writing A5 to port B, or E0 plus the
+# step that failed.
 #
-#   pages_test.sh MORVELIN FLAVOUR
+#   pages_test.sh MORVELIN FLAVOUR PART IMAGE
 set -euo pipefail
 export MORVELIN=$1
-flavour=$2
+flavour=$2 part=$3 image=$4
 root=$(cd "$(dirname "$0")/../.." && pwd)
 limit=1000
 
-trace=$("$root/hdl/trace.sh" "$root/examples/pages.HEX" p16c57 $limit "$flavour")
+trace=$("$root/hdl/trace.sh" "$image" "$part" $limit "$flavour")
 last=$(tail -n 1 <<<"$trace")
 ran=$(cut -d, -f1 <<<"$last")
 portb=$(cut -d, -f10 <<<"$last")

@@ -11,11 +11,21 @@ image=$root/examples/counter.HEX
 
 # part | pc of the first two instructions | FSR after reset
 cases=(
-  "p16c54|1ff 000|e0"
+  "p10f200|0ff 000|e0"
+  "p10f202|1ff 000|e0"
+  "p12c508|1ff 000|e0"
+  "p12c508a|1ff 000|e0"
   "p12c509|3ff 000|c0"
   "p12c509a|3ff 000|c0"
-  "p16f505|3ff 000|80"
+  "p12f508|1ff 000|e0"
+  "p12f509|3ff 000|c0"
+  "p16c54|1ff 000|e0"
+  "p16c55|1ff 000|e0"
+  "p16c56|3ff 000|e0"
   "p16c57|7ff 000|80"
+  "p16f54|1ff 000|e0"
+  "p16f57|7ff 000|80"
+  "p16f505|3ff 000|80"
 )
 status=0
 for case in "${cases[@]}"; do

@@ -24,16 +24,20 @@ FILE_OPS = ["addwf", "andwf", "comf", "decf", "incf", "iorwf", "movf", "rlf",
 
 
 class Program:
-    def __init__(self, seed, paged):
+    def __init__(self, seed, paged, first_file, specials):
         self.rnd = random.Random(seed)
         self.paged = paged
+        # The registers from first_file up are RAM or port 7; below it,
+        # past GPIO, a 10F20x has none (gpsim stops at an access).
+        self.first_file = first_file
+        self.specials = specials
         self.labels = 0
 
     def register(self):
         """RAM most of the time, else TMR0, FSR or one of registers 5-7."""
         if self.rnd.random() < 0.6:
-            return self.rnd.randrange(7, 32)
-        return self.rnd.choice([1, 4, 5, 6, 7])
+            return self.rnd.randrange(self.first_file, 32)
+        return self.rnd.choice(self.specials)
 
     def label(self):
         self.labels += 1
@@ -92,9 +96,19 @@ def main():
     row = next(row for row in parts.rows() if row["part"] == part)
     # the config word keeps the watchdog off and the MCLR pin an input
     processor, config = row["processor"], int(row["config"], 16)
-    program = Program(seed, int(row["words"]) > 512)
+    words = int(row["words"])
+    has7 = row["pins7"] != "00" or row["first_ram"] == "07"
+    # gpsim's 16C56 ignores PA0: no far CALL there
+    # No OSCCAL where its bit 0 turns GP2 into a clock output, which reads
+    # as nothing in particular.
+    specials = [r for r in [1, 4, 5, 6, 7]
+                if (r != 5 or row["fosc4"] == "no") and (r != 7 or has7)]
+    program = Program(seed, words > 512 and row["gpsim_pages"] != "no",
+                      7 if has7 else int(row["first_ram"], 16), specials)
     lines = [f"movlw 0x{program.rnd.randrange(256) | 0xC0:02x}", "option"]
-    lines += program.body(120, ["sub1", "sub2", "leaf"], program.paged, True)
+    # CALL reaches the first 256 words: so does the whole program
+    lines += program.body(120 if words > 256 else 50, ["sub1", "sub2", "leaf"],
+                          program.paged, True)
     lines += ["nop", "clrf 0x03", "goto 0"]
     lines += program.subroutine("sub1", 8, ["leaf"])
     lines += program.subroutine("sub2", 8, ["leaf"])
