@@ -3,7 +3,7 @@
 # given (pseudo-random, from make_hex.py), and runs hdl/synth-rom.sh on it,
 # which synthesizes it with GHDL and yosys, checks the netlist at every
 # address, and reports the SB_LUT4 count and the time of each step.
-# Takes about four minutes.
+# Takes about a minute and a half.
 #
 #   bash bench/synth-rom.sh
 set -euo pipefail

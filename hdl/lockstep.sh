@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Usage: hdl/lockstep.sh [--stimulus FILE] IMAGE PART N [viewlogic|stdlogic]
+# Usage: hdl/lockstep.sh [--stimulus FILE] [--early-fetch] IMAGE PART N
+#                        [viewlogic|stdlogic]
 #
 # Runs the Intel HEX program IMAGE for N instructions on the bundled core
 # (hdl/trace.sh, through morvelin's ROM in the flavour given, viewlogic by
@@ -7,7 +8,7 @@
 # line by line. At the first difference it prints both lines and the names
 # of the columns that differ, and fails; a trace that ends early fails too.
 # MORVELIN names the converter, as for hdl/trace.sh. FILE drives the pins
-# of both, as for hdl/trace.sh.
+# of both, and --early-fetch sets the core's fetch, as for hdl/trace.sh.
 set -euo pipefail
 script=lockstep.sh
 # shellcheck source=lib/flow.sh
@@ -15,10 +16,22 @@ source "$(dirname "$0")/lib/flow.sh"
 # shellcheck source=lib/parts.sh
 source "$hdl/lib/parts.sh"
 
-usage="usage: hdl/lockstep.sh [--stimulus FILE] IMAGE PART N [viewlogic|stdlogic]"
-stimulus_option "$@"
-shift "$shifted"
-[ $# -eq 3 ] || [ $# -eq 4 ] || usage_error "$usage"
+usage="usage: hdl/lockstep.sh [--stimulus FILE] [--early-fetch] IMAGE PART N [viewlogic|stdlogic]"
+stimulus='' fetch=()
+while [ $# -gt 0 ]; do
+  case $1 in
+    --stimulus)
+      stimulus_option "$@"
+      shift "$shifted" ;;
+    --early-fetch)
+      fetch=(--early-fetch)
+      shift ;;
+    *) break ;;
+  esac
+done
+if [ $# -ne 3 ] && [ $# -ne 4 ]; then
+  usage_error "$usage"
+fi
 given=()
 [ -z "$stimulus" ] || given=(--stimulus "$stimulus")
 image=$1 part=$2 count=$3 flavour=${4:-viewlogic}
@@ -26,7 +39,7 @@ image=$1 part=$2 count=$3 flavour=${4:-viewlogic}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$hdl/trace.sh" "${given[@]}" "$image" "$part" "$count" "$flavour" >"$work/core.csv" ||
+"$hdl/trace.sh" "${given[@]}" "${fetch[@]}" "$image" "$part" "$count" "$flavour" >"$work/core.csv" ||
   fail "hdl/trace.sh failed"
 "$hdl/gpsim-trace.sh" "${given[@]}" "$image" "$part" "$count" >"$work/gpsim.csv" ||
   fail "hdl/gpsim-trace.sh failed"

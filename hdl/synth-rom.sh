@@ -4,7 +4,8 @@
 # Verilog, and proved equal, with yosys's SAT solver, to a ROM written from
 # the words read out of the image by hdl/rom/rom_words.py, apart from
 # morvelin.
-# Prints the number of SB_LUT4 cells as its last line.
+# The ROM is mapped to LUTs by hdl/rom/rom_luts.ys. Prints the number of
+# SB_LUT4 cells as its last line.
 #
 #   hdl/synth-rom.sh IMAGE [viewlogic|stdlogic]
 #
@@ -42,10 +43,12 @@ rom_words "$image" >expected.txt
 
 step ghdl ghdl.log synthesize
 
-# Hiding GHDL's wire names first spares synth_ice40 a third of its time on
-# a large ROM and leaves a netlist that Icarus Verilog compiles quickly.
+# Hiding GHDL's wire names first spares yosys time on a large ROM and
+# leaves a netlist that Icarus Verilog compiles quickly. rom_luts.ys maps
+# the ROM to LUTs (it says why that way); synth_ice40 then only packs them.
 step yosys yosys.log yosys -q -l synth.log -p "
-  read_verilog picrom.v; rename -hide w:*; synth_ice40 -top PICROM;
+  read_verilog picrom.v; rename -hide w:*; hierarchy -top PICROM;
+  script $hdl/rom/rom_luts.ys; synth_ice40 -top PICROM;
   tee -q -o stat.txt stat; write_verilog -noattr netlist.v"
 luts=$(awk '$1 == "SB_LUT4" { n = $2 } END { print n + 0 }' stat.txt)
 

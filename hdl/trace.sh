@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs a program image on the bundled 12-bit core and prints its trace.
 #
-#   hdl/trace.sh [--stimulus FILE] [--wave FILE.ghw|FILE.vcd] IMAGE PART N
-#                [viewlogic|stdlogic]
+#   hdl/trace.sh [--stimulus FILE] [--wave FILE.ghw|FILE.vcd] [--early-fetch]
+#                IMAGE PART N [viewlogic|stdlogic]
 #
 # IMAGE is an Intel HEX file, PART one of the parts in hdl/lib/parts.tsv
 # (p16c54, p12c509, ...), N the number of instructions to run from reset. The
@@ -16,8 +16,10 @@
 # drives pins by instruction cycle (hdl/sim/stimulus.py reads it; the HDL
 # guide gives the rules). --wave writes every signal of the run, the
 # testbench's and the core's, as GHDL's waveform (.ghw) or a VCD file,
-# for GTKWave. Fewer than N lines come out when the program sleeps with
-# the watchdog off.
+# for GTKWave. --early-fetch reads the ROM at the core's early fetch
+# address into a register on the clock edge, as the FPGA build does,
+# instead of at the PC in the same cycle. Fewer than N lines come out when
+# the program sleeps with the watchdog off.
 set -euo pipefail
 script=trace.sh
 # shellcheck source=lib/flow.sh
@@ -25,8 +27,8 @@ source "$(dirname "$0")/lib/flow.sh"
 # shellcheck source=lib/parts.sh
 source "$hdl/lib/parts.sh"
 
-usage="usage: hdl/trace.sh [--stimulus FILE] [--wave FILE.ghw|FILE.vcd] IMAGE PART N [viewlogic|stdlogic]"
-stimulus='' wave=()
+usage="usage: hdl/trace.sh [--stimulus FILE] [--wave FILE.ghw|FILE.vcd] [--early-fetch] IMAGE PART N [viewlogic|stdlogic]"
+stimulus='' wave=() fetch=()
 while [ $# -gt 0 ]; do
   case $1 in
     --stimulus)
@@ -40,6 +42,9 @@ while [ $# -gt 0 ]; do
         *) usage_error "the waveform file must end in .ghw or .vcd: '$2'" ;;
       esac
       shift 2 ;;
+    --early-fetch)
+      fetch=(EARLY_FETCH=true)
+      shift ;;
     *) break ;;
   esac
 done
@@ -48,7 +53,7 @@ if [ $# -lt 3 ] || [ $# -gt 4 ]; then
 fi
 steps=$3 flavour=${4:-viewlogic}
 part_facts "$2"
-generics=("PART=$2")
+generics=("PART=$2" "${fetch[@]}")
 if ! [[ $steps =~ ^[0-9]{1,9}$ ]] || [ "$steps" -eq 0 ]; then
   usage_error "N must be a whole number from 1 to 999999999, not '$steps'"
 fi

@@ -2,7 +2,17 @@
 -- PIC12C50x, PIC12F50x, PIC16C5x, PIC16F5x), one clock per instruction
 -- cycle. It fetches from a combinational program memory: Addr out, Data
 -- (the word at Addr) back in the same cycle, as the PICROM entity written
--- by morvelin answers.
+-- by morvelin answers. Fetch gives the address of the next cycle's fetch a
+-- cycle early, as a real PIC fetches the next instruction while it
+-- executes this one: a memory that reads Fetch on the rising edge (block
+-- RAM) then gives Data for Addr in the cycle after, just as the
+-- combinational one does. Fetch comes from registers (the PC, reset, busy,
+-- sleep, the watchdog's count), SLEEP's decode and MCLR and the wake-up
+-- pins, which all lead to the reset vector: in the cycle an instruction
+-- that jumps or skips executes it
+-- is the PC plus one, a fetch whose word the second cycle of that
+-- instruction ignores; in that second cycle the PC already holds the
+-- target, and Fetch is the PC.
 --
 -- This unit holds the program counter, the two-level stack, W and STATUS,
 -- and joins the others: pic12_decode (instruction decode and ALU),
@@ -41,6 +51,7 @@ entity pic12_core is
     mclr  : in  std_logic := '1';
     t0cki : in  std_logic := '0';       -- T0CKI on the 16C5x, its own pin
     Addr  : out std_logic_vector(10 downto 0);
+    Fetch : out std_logic_vector(10 downto 0);  -- Addr of the next cycle
     Data  : in  std_logic_vector(11 downto 0);
 
     port5_in   : in  std_logic_vector(7 downto 0);
@@ -124,7 +135,6 @@ architecture rtl of pic12_core is
   -- STATUS
   signal file_write, do_sleep, do_clrwdt, do_option, do_tris : boolean;
   signal tmr0_write, clear_watchdog, awake : boolean;
-  signal timer_value : byte;
   signal tris_port : natural range 5 to 7;
 begin
   opcode <= to_01(unsigned(Data));
@@ -142,7 +152,6 @@ begin
   tmr0_write <= file_write and file_reg = 1;
   clear_watchdog <= do_sleep or do_clrwdt;
   awake <= not asleep or waking;
-  timer_value <= w when op_option else result;
   -- TRIS f is 0x005 to 0x007
   tris_port <= to_integer(opcode(2 downto 0)) when opcode(2 downto 0) >= 5
                else 5;
@@ -189,7 +198,7 @@ begin
       second_cycle => busy, run => awake,
       option_write => do_option, tmr0_write => tmr0_write,
       clear_watchdog => clear_watchdog, sleeping => do_sleep,
-      value => timer_value, t0cki => t0cki_pin,
+      w => w, value => result, t0cki => t0cki_pin,
       tmr0 => tmr0, option => option);
 
   ports : entity work.pic12_ports
@@ -276,6 +285,13 @@ begin
   end process;
 
   Addr <= std_logic_vector(fetch_pc);
+  -- Every way out of sleep and reset is a reset to the reset vector, which
+  -- Fetch gives in the cycle of SLEEP, while the core sleeps or MCLR holds
+  -- it, and in the cycle a watchdog timeout ends.
+  Fetch <= std_logic_vector(PC_MASK) when core_reset = '1' or restart or
+                                          do_sleep or (asleep and not waking) else
+           std_logic_vector(pc) when busy else
+           std_logic_vector(next_pc);
 
   trace_busy   <= '1' when busy else '0';
   trace_asleep <= '1' when asleep and not waking else '0';

@@ -56,6 +56,9 @@ architecture rtl of pic12_regfile is
   signal is_ram    : boolean;
   signal ram_index : natural range 0 to RAM_BYTES - 1;
   signal read7     : byte;
+  type file_array is array (0 to 31) of byte;
+  signal view      : file_array;
+  signal fsr_bank  : natural range 0 to 3;
 begin
   -- Direct addressing takes the bank from FSR as indirect addressing does;
   -- register 0 (INDF) addresses through FSR.
@@ -82,17 +85,36 @@ begin
            ram(0) when P.first_ram = 7 else
            x"00";
 
-  file_read <=
-    x"00"          when target = 0 else
-    tmr0           when target = 1 else
-    pcl            when target = 2 else
-    status         when target = 3 else
-    fsr or fsr_ones(P) when target = 4 else
-    reg5           when target = 5 else
-    reg6           when target = 6 else
-    read7          when target = 7 else
-    ram(ram_index) when is_ram else
-    x"00";
+  -- What each of the 32 file addresses reads, registers 0x10-0x1F in the
+  -- bank FSR selects: all of it from registers, so that the read itself is
+  -- one 32-way choice by the instruction's f field (or FSR for INDF), a
+  -- few levels of logic after the instruction word arrives, and not a
+  -- choice by a computed RAM index.
+  specials : for i in 0 to 7 generate
+    view(i) <=
+      x"00"              when i = 0 else
+      tmr0               when i = 1 else
+      pcl                when i = 2 else
+      status             when i = 3 else
+      fsr or fsr_ones(P) when i = 4 else
+      reg5               when i = 5 else
+      reg6               when i = 6 else
+      read7;
+  end generate;
+  common : for i in 8 to 15 generate
+    gpr : if i >= P.first_ram generate
+      view(i) <= ram(i - P.first_ram);
+    end generate;
+    none : if i < P.first_ram generate
+      view(i) <= x"00";
+    end generate;
+  end generate;
+  banked_regs : for i in 16 to 31 generate
+    view(i) <= ram(SHARED_RAM + 16 * fsr_bank + i - 16);
+  end generate;
+  fsr_bank <= to_integer(fsr(6 downto 5)) mod P.ram_banks;
+  file_read <= view(to_integer(fsr(4 downto 0))) when address = 0 else
+               view(to_integer(address));
 
   registers : process (clk)
   begin

@@ -43,7 +43,10 @@ entity pic12_timer0 is
     tmr0_write   : in  boolean;         -- value into TMR0
     clear_watchdog : in boolean;        -- CLRWDT or SLEEP
     sleeping     : in  boolean;         -- SLEEP
-    value        : in  byte;            -- W for OPTION, the result for TMR0
+    -- Apart, so that OPTION's path starts at the W register and not at
+    -- the ALU, whose result only TMR0's own write needs.
+    w            : in  byte;            -- what OPTION loads
+    value        : in  byte;            -- what TMR0 loads
     t0cki        : in  std_logic;       -- the T0CKI pin's level
     tmr0         : out byte;
     option       : out byte);
@@ -107,8 +110,8 @@ begin
         new_option := old_option;
         recount := false;
         if option_write then
-          new_option := value;
-          recount := value(5 downto 0) /= old_option(5 downto 0);
+          new_option := w;
+          recount := w(5 downto 0) /= old_option(5 downto 0);
         end if;
         option_r <= new_option;
         tmr0_held <= tmr0_write;

@@ -1,60 +1,100 @@
 #!/usr/bin/env bash
-# Checks the synthesized core and ROM against the RTL: builds IMAGE for
-# PART with build.sh, then runs the same program for CYCLES clock cycles
-# on the RTL under GHDL (ports_tb.vhd) and on yosys's netlist under Icarus
-# Verilog with yosys's iCE40 cell models (ports_tb.v), and requires the
-# port latches and TRIS, and port 6's pull-ups, of both to agree in every
-# cycle. On a difference it names the first cycle that differs.
+# Checks the chip against the RTL on its pins: builds IMAGE for PART with
+# build.sh (the same --device and --bram), then runs the same program for
+# CYCLES clock cycles on the RTL under GHDL (ports_tb.vhd), on yosys's
+# netlist and on the routed design read back from the bitstream with
+# icebox_vlog, both under Icarus Verilog (ports_tb.v), and requires every
+# pin to agree in every cycle: driven or not (its TRIS bit), and the level
+# it is driven to (its latch). On a difference it names the first cycle
+# that differs.
 #
-#   hdl/fpga/compare.sh IMAGE PART CYCLES
+#   hdl/fpga/compare.sh [--device hx8k|up5k] [--bram] IMAGE PART CYCLES
 #
-# PART as for build.sh; MORVELIN names the converter. Needs the Debian
-# packages ghdl, yosys, nextpnr-ice40, fpga-icestorm and iverilog.
+# PART as for build.sh; a build that misses its clock target is still
+# compared. MORVELIN names the converter. Needs the Debian packages ghdl,
+# yosys, nextpnr-ice40, fpga-icestorm and iverilog.
 set -euo pipefail
 script=compare.sh
 # shellcheck source=../lib/flow.sh
 source "$(dirname "$0")/../lib/flow.sh"
 # shellcheck source=../lib/parts.sh
 source "$hdl/lib/parts.sh"
+# shellcheck source=board.sh
+source "$hdl/fpga/board.sh"
 
-[ $# -eq 3 ] || usage_error "usage: hdl/fpga/compare.sh IMAGE PART CYCLES"
+usage="usage: hdl/fpga/compare.sh [--device hx8k|up5k] [--bram] IMAGE PART CYCLES"
+options=()
+while [ $# -gt 0 ]; do
+  case $1 in
+    --device) [ $# -ge 2 ] || usage_error "$usage"; device_options "$2"; options+=("$1" "$2"); shift 2 ;;
+    --bram) options+=("$1"); shift ;;
+    -*) usage_error "$usage" ;;
+    *) break ;;
+  esac
+done
+[ $# -eq 3 ] || usage_error "$usage"
 part=$2 cycles=$3
 part_facts "$part"
-generics=("PART=$part")
 [[ $cycles =~ ^[1-9][0-9]*$ ]] || usage_error "CYCLES must be a positive number, not '$cycles'"
 find_image "$1"
-need iverilog vvp
+need iverilog vvp icebox_vlog
 find_cells
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-bash "$hdl/fpga/build.sh" "$image" "$part" "$work/build"
-mkdir "$work/rtl" "$work/netlist"
+build=$work/build
+if ! bash "$hdl/fpga/build.sh" "${options[@]}" "$image" "$part" "$build"; then
+  [ -f "$build/system.bin" ] || fail "the build failed"
+fi
 
-# Chained with &&, so that the first failing command stops the run.
-cd "$work/rtl"
-{ analyse_synth --std=08 &&
-    ghdl -a --std=08 ../build/prog.HEX.VHD "${core_files[@]}" \
-      "$hdl/fpga/pic12_system.vhd" "$hdl/fpga/ports_tb.vhd" &&
-    ghdl --elab-run --std=08 ports_tb -gCYCLES="$cycles" "${generics[@]/#/-g}" \
-      --ieee-asserts=disable; } >ghdl.log 2>&1 ||
-  { cat ghdl.log >&2; fail "RTL simulation failed"; }
+# The RTL in the library build.sh analysed: the pins as the chip would
+# drive them, from each port's latches and TRIS.
+cd "$build"
+{ ghdl -a --std=08 "$hdl/fpga/ports_tb.vhd" &&
+    ghdl --elab-run --std=08 ports_tb -gCYCLES="$cycles" -gPART="$part" \
+      --ieee-asserts=disable; } >ports_tb.log 2>&1 ||
+  { cat ports_tb.log >&2; fail "RTL simulation failed"; }
+port_pins >port_pins.txt
+awk 'NR == FNR { port[NR] = $2; bit[NR] = $3; pins = NR; next }
+     { line = $1 " "
+       for (i = 1; i <= pins; i++) {
+         at = 8 - bit[i]
+         # fields: cycle, latches of ports 5-7, TRIS of ports 5-7, pull-ups
+         line = line (substr($(port[i]), at, 1) == "1" ? "z" : substr($(port[i] - 3), at, 1))
+       }
+       print line }' port_pins.txt ports.txt >"$work/rtl.txt"
+board_tb_pins >"$work/pins.vh"
 
 # Icarus Verilog 11 cannot parse the default port values in the cell
-# models. A netlist with a combinational loop would never finish a cycle.
-cd "$work/netlist"
-{ iverilog -g2005 -DNO_ICE40_DEFAULT_ASSIGNMENTS -Pports_tb.CYCLES="$cycles" -o sim \
-    "$hdl/fpga/ports_tb.v" ../build/netlist.v "$cells" &&
-    timeout 600 vvp -n sim; } >vvp.log 2>&1 ||
-  { cat vvp.log >&2; fail "netlist simulation failed or did not finish"; }
+# models. A design with a combinational loop would never finish a cycle.
+# Chained with &&: errexit does not act inside a function that step tests.
+# shellcheck disable=SC2317  # run through step, which shellcheck cannot follow
+simulate() {  # name, Verilog files...
+  local name=$1
+  shift
+  mkdir "$work/$name" && cd "$work/$name" &&
+    iverilog -g2005 -DNO_ICE40_DEFAULT_ASSIGNMENTS -I"$work" -Pports_tb.CYCLES="$cycles" \
+      -o sim "$hdl/fpga/ports_tb.v" "$@" &&
+    timeout 600 vvp -n sim
+}
+step "netlist simulation" "$work/netlist.log" simulate netlist "$build/netlist.v" "$cells"
+step icebox_vlog "$work/icebox_vlog.log" \
+  sh -c "icebox_vlog -p '$build/pins.pcf' -n pic12_board '$build/system.asc' >'$work/routed.v'"
+step "routed simulation" "$work/routed.log" simulate routed "$work/routed.v" "$cells"
 
-if cmp -s "$work/rtl/ports.txt" "$work/netlist/ports.txt"; then
-  echo "ports, TRIS and pull-ups agree in all $cycles cycles"
-  exit 0
-fi
-echo "columns: cycle, latches of ports 5, 6, 7, TRIS of ports 5, 6, 7, pull-ups of port 6"
-awk '
-  NR == FNR { rtl[FNR] = $0; next }
-  $0 != rtl[FNR] { print "first difference:"; print "  RTL:     " rtl[FNR]; print "  netlist: " $0; exit }
-' "$work/rtl/ports.txt" "$work/netlist/ports.txt"
-exit 1
+status=0
+echo "columns: cycle, then per pin ($(cut -d ' ' -f 1 "$build/port_pins.txt" | paste -sd ' ')) 0 or 1 driven, z not driven"
+for design in netlist routed; do
+  if cmp -s "$work/rtl.txt" "$work/$design/pins.txt"; then
+    echo "$design: the pins agree with the RTL in all $cycles cycles"
+  else
+    awk -v design="$design" '
+      NR == FNR { rtl[FNR] = $0; next }
+      $0 != rtl[FNR] { print design ": first difference in cycle " $1 ":"
+                       print "  RTL:     " rtl[FNR]; print "  " design ": " $0; exit }
+    ' "$work/rtl.txt" "$work/$design/pins.txt"
+    status=1
+  fi
+done
+print_times
+exit $status

@@ -1,5 +1,6 @@
 -- The bundled core and its program ROM as one design for an FPGA: the
--- core fetches from PICROM, the ROM morvelin writes with -stdlogic, and
+-- core fetches from program_memory, either morvelin's PICROM as it is
+-- (memory_rom.vhd) or its words in block RAM (memory_bram.vhd), and
 -- each port's inputs, output latches and TRIS, and the pull-ups of port 6,
 -- are pins of their own.
 -- The core's trace outputs are left open, so synthesis keeps only what
@@ -30,15 +31,16 @@ entity pic12_system is
 end entity pic12_system;
 
 architecture rtl of pic12_system is
-  signal addr : std_logic_vector(10 downto 0);
+  signal addr, fetch : std_logic_vector(10 downto 0);
   signal data : std_logic_vector(11 downto 0);
 begin
-  rom : entity work.PICROM port map (Addr => addr, Data => data);
+  memory : entity work.program_memory
+    port map (clk => clk, addr => addr, fetch => fetch, data => data);
 
   core : entity work.pic12_core
     generic map (PART => PART)
     port map (
-      clk => clk, reset => reset, Addr => addr, Data => data,
+      clk => clk, reset => reset, Addr => addr, Fetch => fetch, Data => data,
       port5_in => port5_in, port6_in => port6_in, port7_in => port7_in,
       port5_out => port5_out, port6_out => port6_out, port7_out => port7_out,
       port5_tris => port5_tris, port6_tris => port6_tris,

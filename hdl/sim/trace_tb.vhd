@@ -16,7 +16,10 @@
 --
 -- PART names the part, as for the core (see pic12_core.vhd). The
 -- component program_rom is the ROM with std_logic_vector ports: the
--- configurations trace_stdlogic and trace_viewlogic bind it.
+-- configurations trace_stdlogic and trace_viewlogic bind it. With
+-- EARLY_FETCH the ROM is read at the core's Fetch address into a register
+-- on the rising edge, as block RAM reads (hdl/fpga/memory_bram.vhd), and
+-- not at Addr in the same cycle.
 library ieee;
 use ieee.std_logic_1164.all;
 use ieee.numeric_std.all;
@@ -28,6 +31,7 @@ entity trace_tb is
     STEPS        : natural  := 100;
     PORT6_HIGH   : natural  := 0;
     STIMULUS     : string   := "";
+    EARLY_FETCH  : boolean  := false;
     PART         : string   := "p16c54";
     CONFIG       : natural  := 0;
     WDT_CYCLES   : positive := 18000;
@@ -50,8 +54,8 @@ architecture sim of trace_tb is
     std_logic_vector(to_unsigned(PORT6_HIGH, 8));
 
   signal clk, reset   : std_logic := '0';
-  signal addr         : std_logic_vector(10 downto 0);
-  signal data         : std_logic_vector(11 downto 0);
+  signal addr, fetch, rom_addr : std_logic_vector(10 downto 0);
+  signal data, rom_data, fetched : std_logic_vector(11 downto 0);
   -- ports 5 to 7, and the pins of their own as port 0: bit 0 MCLR,
   -- bit 1 T0CKI
   type port_levels is array (0 to 7) of std_logic_vector(7 downto 0);
@@ -82,14 +86,17 @@ architecture sim of trace_tb is
     return text;
   end function;
 begin
-  rom : program_rom port map (Addr => addr, Data => data);
+  rom : program_rom port map (Addr => rom_addr, Data => rom_data);
+  rom_addr <= fetch when EARLY_FETCH else addr;
+  fetched <= rom_data when rising_edge(clk);
+  data <= fetched when EARLY_FETCH else rom_data;
 
   core : entity work.pic12_core
     generic map (PART => PART, CONFIG => CONFIG, WDT_CYCLES => WDT_CYCLES,
                  WDT_MILLI => WDT_MILLI)
     port map (
       clk => clk, reset => reset, mclr => mclr, t0cki => level(0)(1) and driven(0)(1),
-      Addr => addr, Data => data,
+      Addr => addr, Fetch => fetch, Data => data,
       port5_in => pins5, port6_in => pins6, port7_in => pins7,
       port5_out => open, port6_out => latch6, port7_out => open,
       port5_tris => open, port6_tris => direction6, port7_tris => open,

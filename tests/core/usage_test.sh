@@ -8,18 +8,18 @@ missing=$root/no-such-image.HEX
 
 # script | arguments | status | what standard error must contain
 cases=(
-  "hdl/trace.sh||2|usage: hdl/trace.sh [--stimulus FILE] [--wave FILE.ghw|FILE.vcd] IMAGE PART N"
-  "hdl/trace.sh|$missing p16c54|2|usage: hdl/trace.sh [--stimulus FILE] [--wave FILE.ghw|FILE.vcd] IMAGE PART N"
+  "hdl/trace.sh||2|usage: hdl/trace.sh "
+  "hdl/trace.sh|$missing p16c54|2|usage: hdl/trace.sh "
   "hdl/trace.sh|$missing p16c54 5|1|no image file"
-  "hdl/gpsim-trace.sh||2|usage: hdl/gpsim-trace.sh [--stimulus FILE] IMAGE PART N"
+  "hdl/gpsim-trace.sh||2|usage: hdl/gpsim-trace.sh "
   "hdl/gpsim-trace.sh|$missing p16c54 5|1|no image file"
-  "hdl/lockstep.sh||2|usage: hdl/lockstep.sh [--stimulus FILE] IMAGE PART N"
+  "hdl/lockstep.sh||2|usage: hdl/lockstep.sh "
   "hdl/synth-rom.sh||2|usage: hdl/synth-rom.sh IMAGE"
   "hdl/synth-rom.sh|$missing verilog|2|unknown ROM flavour 'verilog'"
   "hdl/synth-rom.sh|$missing|1|no image file"
-  "hdl/fpga/build.sh||2|usage: hdl/fpga/build.sh IMAGE PART OUTDIR"
+  "hdl/fpga/build.sh||2|usage: hdl/fpga/build.sh "
   "hdl/fpga/build.sh|$missing p16c84 out|2|unknown part 'p16c84'"
-  "hdl/fpga/compare.sh||2|usage: hdl/fpga/compare.sh IMAGE PART CYCLES"
+  "hdl/fpga/compare.sh||2|usage: hdl/fpga/compare.sh "
   "hdl/fpga/compare.sh|$missing p16c54 0|2|CYCLES must be a positive number"
   "hdl/sim/coverage.sh|$missing p16c54|2|usage: hdl/sim/coverage.sh"
 )
