@@ -110,8 +110,11 @@ END {
       }
       if (prev_op == 3 && (k in gpsim)) {
         split(gpsim[k], g, ",")
-        if (hex(g[3]) == vector && bit(hex(g[7]), 7))
+        if (hex(g[3]) == vector && bit(hex(g[7]), 7)) {
+          # gpsim's line at the reset vector holds but for TMR0 (t)
+          for (i = 1; i in c || i in g; i++) if (i != 6 && c[i] != g[i]) differ(k)
           reset_line(k, g[2], 1, 0, "gpsim wakes on pin change and then runs out of its trace's sight (b)", 1)
+        }
       }
       if (prev_op == 3 && sleep_goes_on && (k in gpsim)) {
         split(gpsim[k], g, ",")

@@ -10,6 +10,9 @@
 set -euo pipefail
 export MORVELIN=$1
 flavour=$2
+# the stdlogic runs read the ROM a cycle early, as block RAM does
+fetch=()
+[ "$flavour" = viewlogic ] || fetch=(--early-fetch)
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -39,7 +42,7 @@ while read -r part processor config pin; do
     gpasm -p "$processor" -D CONFIG="0x$config" -D T0SE="$t0se" -D PSA="$psa" \
       -o "$work/$part.hex" "$root/tests/lockstep/t0cki.asm" >"$work/gpasm.log" ||
       { cat "$work/gpasm.log"; exit 1; }
-    "$root/hdl/lockstep.sh" --stimulus "$work/$part.csv" "$work/$part.hex" "$part" 40 "$flavour" ||
+    "$root/hdl/lockstep.sh" "${fetch[@]}" --stimulus "$work/$part.csv" "$work/$part.hex" "$part" 40 "$flavour" ||
       status=1
   done
   turn=$((turn + 1))

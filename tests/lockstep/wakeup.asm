@@ -1,7 +1,8 @@
 ; Wake-up on pin change: after each reset keeps STATUS (GPWUF, TO, PD)
 ; and counts the resets, enables the wake-up (GPWU/RBWU = 0, pull-ups
 ; off, TMR0 on the clock), reads the port and sleeps. Assembled for each
-; part with gpasm -p PART -D CONFIG=<config word, watchdog off>.
+; part with gpasm -p PART -D CONFIG=<config word, watchdog off>
+; -D VECTOR=<the reset vector>.
         __config CONFIG
 WHY     equ     0x10
 RESETS  equ     0x11
@@ -13,4 +14,6 @@ RESETS  equ     0x11
         option
         movf    6, w
         sleep
+        org     VECTOR          ; a word unlike the blank ones around SLEEP,
+        movlw   0x5a            ; for a fetch from anywhere else to show
         end

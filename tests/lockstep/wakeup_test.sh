@@ -12,28 +12,32 @@
 set -euo pipefail
 export MORVELIN=$1
 flavour=$2
+# the stdlogic runs read the ROM a cycle early, as block RAM does
+fetch=()
+[ "$flavour" = viewlogic ] || fetch=(--early-fetch)
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
 
 # part, gpasm's processor, config word, port 6's name, its pins, the
-# wake-up pins (the pull-ups' pins), the first general purpose register
+# wake-up pins (the pull-ups' pins), the first general purpose register,
+# the reset vector
 parts=$(awk -F '\t' '/^#/ { next }
   !header { for (i = 1; i <= NF; i++) col[$i] = i; header = 1; next }
   $col["gpsim"] != "-" && $col["pullups6"] != "00" {
     split($col["ports"], names, ",")
     print $1, $col["processor"], $col["config"], names[2], $col["pins6"], $col["pullups6"],
-      $col["first_ram"] }' "$root/hdl/lib/parts.tsv")
+      $col["first_ram"], $col["words"] - 1 }' "$root/hdl/lib/parts.tsv")
 
 turn=0
-while read -r part processor config port6 all wake first_ram; do
+while read -r part processor config port6 all wake first_ram vector; do
   all=$((16#$all)) wake=$((16#$wake))
   # register 0x10's place in the ram column, and a pin without wake-up
   offset=$((2 * (16 - 16#$first_ram)))
   other=0
   while (( ((all & ~wake) >> other & 1) == 0 )); do other=$((other + 1)); done
-  gpasm -p "$processor" -D CONFIG="0x$config" -o "$work/$part.hex" \
+  gpasm -p "$processor" -D CONFIG="0x$config" -D VECTOR="$(printf 0x%x "$vector")" -o "$work/$part.hex" \
     "$root/tests/lockstep/wakeup.asm" >"$work/gpasm.log" || { cat "$work/gpasm.log"; exit 1; }
   pins=()
   for bit in 0 1 2 3 4 5 6 7; do
@@ -48,10 +52,10 @@ while read -r part processor config port6 all wake first_ram; do
     echo "30,$pin,$edge"
     echo "60,$pin,$((1 - edge))"
   } >"$work/$part.csv"
-  "$root/hdl/lockstep.sh" --stimulus "$work/$part.csv" "$work/$part.hex" "$part" 30 "$flavour" ||
+  "$root/hdl/lockstep.sh" "${fetch[@]}" --stimulus "$work/$part.csv" "$work/$part.hex" "$part" 30 "$flavour" ||
     status=1
 
-  "$root/hdl/trace.sh" --stimulus "$work/$part.csv" "$work/$part.hex" "$part" 30 "$flavour" \
+  "$root/hdl/trace.sh" "${fetch[@]}" --stimulus "$work/$part.csv" "$work/$part.hex" "$part" 30 "$flavour" \
     >"$work/core.csv"
   if ! tail -n 1 "$work/core.csv" | awk -F, -v at="$offset" '{
       why = index("0123456789abcdef", substr($16, at + 1, 1)) - 1
