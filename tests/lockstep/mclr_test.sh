@@ -11,23 +11,14 @@
 #
 #   mclr_test.sh MORVELIN FLAVOUR
 set -euo pipefail
-export MORVELIN=$1
-flavour=$2
-# the stdlogic runs read the ROM a cycle early, as block RAM does
-fetch=()
-[ "$flavour" = viewlogic ] || fetch=(--early-fetch)
-root=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-status=0
+# shellcheck source=common.sh
+source "$(dirname "$0")/common.sh"
 
 # part, gpasm's processor, config word, the MCLRE bit (- for a pin of its
 # own), gpsim's processor, port 6's name, the reset vector
-parts=$(awk -F '\t' '/^#/ { next }
-  !header { for (i = 1; i <= NF; i++) col[$i] = i; header = 1; next }
-  { split($col["ports"], names, ",")
+parts=$(awk -F '\t' "$part_header"'{ split($col["ports"], names, ",")
     print $1, $col["processor"], $col["config"], $col["mclre"], $col["gpsim"], names[2],
-      $col["words"] - 1 }' "$root/hdl/lib/parts.tsv")
+      $col["words"] - 1 }' "$parts_tsv")
 
 while read -r part processor config mclre gpsim port6 vector; do
   pin=mclr

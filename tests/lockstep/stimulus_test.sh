@@ -9,23 +9,17 @@
 #
 #   stimulus_test.sh MORVELIN
 set -euo pipefail
-export MORVELIN=$1
-root=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-status=0
+# shellcheck source=common.sh
+source "$(dirname "$0")/common.sh"
 
 # part, gpasm's processor, config word, the name of port 6, a port 5 or 7
 # pin (else gpio4, or gpio3 on the 10F20x: not T0CKI), 1 where register
 # 7 is a port
-parts=$(awk -F '\t' '/^#/ { next }
-  !header { for (i = 1; i <= NF; i++) col[$i] = i; header = 1; next }
-  $col["gpsim"] != "-" {
+parts=$(awk -F '\t' "$part_header"'$col["gpsim"] != "-" {
     split($col["ports"], names, ",")
     other = names[1] != "-" ? names[1] "2" : names[3] != "-" ? names[3] "4" : \
       names[2] ($col["pins6"] == "0f" ? 3 : 4)
-    print $1, $col["processor"], $col["config"], names[2], other, $col["pins7"] != "00" }' \
-  "$root/hdl/lib/parts.tsv")
+    print $1, $col["processor"], $col["config"], names[2], other, $col["pins7"] != "00" }' "$parts_tsv")
 
 while read -r part processor config port6 other port7; do
   gpasm -p "$processor" -D CONFIG="0x$config" -D PORT7="$port7" -o "$work/$part.hex" \

@@ -8,23 +8,13 @@
 #
 #   t0cki_test.sh MORVELIN FLAVOUR
 set -euo pipefail
-export MORVELIN=$1
-flavour=$2
-# the stdlogic runs read the ROM a cycle early, as block RAM does
-fetch=()
-[ "$flavour" = viewlogic ] || fetch=(--early-fetch)
-root=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-status=0
+# shellcheck source=common.sh
+source "$(dirname "$0")/common.sh"
 
 # part, gpasm's processor, config word, the T0CKI pin's name
-parts=$(awk -F '\t' '/^#/ { next }
-  !header { for (i = 1; i <= NF; i++) col[$i] = i; header = 1; next }
-  $col["gpsim"] != "-" && !seen[$col["gpsim"]]++ {
+parts=$(awk -F '\t' "$part_header"'$col["gpsim"] != "-" && !seen[$col["gpsim"]]++ {
     split($col["ports"], names, ","); split($col["t0cki"], at, ".")
-    print $1, $col["processor"], $col["config"], $col["t0cki"] == "-" ? "t0cki" : names[at[1] - 4] at[2] }' \
-  "$root/hdl/lib/parts.tsv")
+    print $1, $col["processor"], $col["config"], $col["t0cki"] == "-" ? "t0cki" : names[at[1] - 4] at[2] }' "$parts_tsv")
 
 turn=0
 while read -r part processor config pin; do

@@ -10,25 +10,16 @@
 #
 #   wakeup_test.sh MORVELIN FLAVOUR
 set -euo pipefail
-export MORVELIN=$1
-flavour=$2
-# the stdlogic runs read the ROM a cycle early, as block RAM does
-fetch=()
-[ "$flavour" = viewlogic ] || fetch=(--early-fetch)
-root=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-status=0
+# shellcheck source=common.sh
+source "$(dirname "$0")/common.sh"
 
 # part, gpasm's processor, config word, port 6's name, its pins, the
 # wake-up pins (the pull-ups' pins), the first general purpose register,
 # the reset vector
-parts=$(awk -F '\t' '/^#/ { next }
-  !header { for (i = 1; i <= NF; i++) col[$i] = i; header = 1; next }
-  $col["gpsim"] != "-" && $col["pullups6"] != "00" {
+parts=$(awk -F '\t' "$part_header"'$col["gpsim"] != "-" && $col["pullups6"] != "00" {
     split($col["ports"], names, ",")
     print $1, $col["processor"], $col["config"], names[2], $col["pins6"], $col["pullups6"],
-      $col["first_ram"], $col["words"] - 1 }' "$root/hdl/lib/parts.tsv")
+      $col["first_ram"], $col["words"] - 1 }' "$parts_tsv")
 
 turn=0
 while read -r part processor config port6 all wake first_ram vector; do

@@ -9,18 +9,11 @@
 #
 #   watchdog_test.sh MORVELIN FLAVOUR
 set -euo pipefail
-export MORVELIN=$1
-flavour=$2
-root=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-status=0
+# shellcheck source=common.sh
+source "$(dirname "$0")/common.sh"
 
 # part, gpasm's processor, config word with the watchdog off, WDTE
-parts=$(awk -F '\t' '/^#/ { next }
-  !header { for (i = 1; i <= NF; i++) col[$i] = i; header = 1; next }
-  $col["gpsim"] != "-" { print $1, $col["processor"], $col["config"], $col["wdte"] }' \
-  "$root/hdl/lib/parts.tsv")
+parts=$(awk -F '\t' "$part_header"'$col["gpsim"] != "-" { print $1, $col["processor"], $col["config"], $col["wdte"] }' "$parts_tsv")
 while read -r part processor config wdte; do
   # PS SLEEPS instructions: a timeout at 1:1 (after about 12,000
   # instructions) and at 1:2, and a sleep at each ratio
