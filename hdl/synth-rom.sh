@@ -2,7 +2,7 @@
 # Synthesizes the ROM that morvelin makes from a HEX image into iCE40 cells
 # and checks the netlist at every address, twice: simulated with Icarus
 # Verilog, and proved equal, with yosys's SAT solver, to a ROM written from
-# the words read out of the image by hdl/rom/rom_words.py, apart from
+# the words read out of the image by hdl/lib/rom_words.py, apart from
 # morvelin.
 # The ROM is mapped to LUTs by hdl/rom/rom_luts.ys. Prints the number of
 # SB_LUT4 cells as its last line.

@@ -59,7 +59,7 @@ if ! [[ $steps =~ ^[0-9]{1,9}$ ]] || [ "$steps" -eq 0 ]; then
 fi
 flavour_option "$flavour"
 case $flavour in
-  viewlogic) rom=("$hdl/core/picrom_vlbit.vhd" "$hdl/sim/trace_viewlogic.vhd") ;;
+  viewlogic) rom=("$hdl/sim/picrom_vlbit.vhd" "$hdl/sim/trace_viewlogic.vhd") ;;
   stdlogic) rom=("$hdl/sim/trace_stdlogic.vhd") ;;
 esac
 find_image "$1"
@@ -82,6 +82,9 @@ config=$(rom_words "$image" 4096 | tail -n 1)
 wdt=${facts[wdt]} milli=0
 [[ $wdt != *.* ]] || milli=$((10#${wdt#*.}))
 generics+=("CONFIG=$((16#$config))" "WDT_CYCLES=${wdt%%.*}" "WDT_MILLI=$milli")
+if [ "${facts[wdte]}" != - ] && (( 16#$config & 16#${facts[wdte]} )); then
+  generics+=(WATCHDOG=true)
+fi
 if [ "${facts[mclre]}" != - ] && (( 16#$config & 16#${facts[mclre]} )); then
   generics+=(PORT6_HIGH=8)
 fi

@@ -74,7 +74,7 @@ synthesize() {
         ghdl --elab-run --std=08 rom_dump_tb --ieee-asserts=disable &&
         ghdl -a --std=08 program_words.vhd
     fi &&
-    ghdl -a --std=08 "$memory" "${core_files[@]}" "$hdl/fpga/pic12_system.vhd" &&
+    ghdl -a --std=08 "$hdl/fpga/program_memory.vhd" "$memory" "${core_files[@]}" "$hdl/fpga/pic12_system.vhd" &&
     ghdl --synth --std=08 "${generics[@]/#/-g}" --out=verilog pic12_system >system.v
 }
 

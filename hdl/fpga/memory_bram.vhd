@@ -1,21 +1,12 @@
--- Program memory for pic12_system in block RAM: the words of morvelin's
--- PICROM (package program_words, written by hdl/rom/rom_dump_tb.vhd), read
--- on the rising edge at the core's next fetch address, so that data holds
--- the word at addr in the cycle after, as PICROM gives it at once. A table
--- (2047 downto 0) read on the clock edge becomes 6 SB_RAM40_4K and no LUT.
--- hdl/fpga/build.sh uses it with --bram.
+-- program_memory in block RAM: the words of morvelin's PICROM (package
+-- program_words, written by hdl/rom/rom_dump_tb.vhd), read on the rising
+-- edge at the core's next fetch address. A table (2047 downto 0) read on
+-- the clock edge becomes 6 SB_RAM40_4K and no LUT. hdl/fpga/build.sh uses
+-- it with --bram.
 library ieee;
 use ieee.std_logic_1164.all;
 use ieee.numeric_std.all;
 use work.program_words.all;
-
-entity program_memory is
-  port (
-    clk   : in  std_logic;
-    addr  : in  std_logic_vector(10 downto 0);  -- this cycle's fetch
-    fetch : in  std_logic_vector(10 downto 0);  -- the next cycle's
-    data  : out std_logic_vector(11 downto 0));
-end entity program_memory;
 
 architecture bram of program_memory is
   signal words : word_table := PROGRAM;

@@ -122,7 +122,7 @@ analyse_synth() {
 # by default) from address 0, three hex digits a line, zero where the image
 # gives none: read apart from the converter, by the same record rules.
 rom_words() {  # image [words]
-  python3 "$hdl/rom/rom_words.py" "$@"
+  python3 "$hdl/lib/rom_words.py" "$@"
 }
 
 # Runs a step with its output in LOG, shown only when the step fails, and

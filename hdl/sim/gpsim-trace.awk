@@ -1,5 +1,5 @@
 # Turns gpsim's output for hdl/gpsim-trace.sh into the trace CSV.
-# Files: the program's words (hdl/rom/rom_words.py), then gpsim's output.
+# Files: the program's words (hdl/lib/rom_words.py), then gpsim's output.
 # Variables: count (instructions wanted), tris (per register 5, 6, 7: a
 # gpsim symbol, "track:<reset value>" or "-"), one_tris (1: every TRIS f
 # loads port 6's), ram (address ranges like

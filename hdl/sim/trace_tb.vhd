@@ -14,7 +14,9 @@
 -- instruction that starts in that cycle reads it, and the line of the
 -- instruction before already shows it.
 --
--- PART names the part, as for the core (see pic12_core.vhd). The
+-- PART, CONFIG, WDT_CYCLES and WDT_MILLI go to the core (see
+-- pic12_core.vhd); WATCHDOG says whether that config word runs the
+-- watchdog, which ends every sleep. The
 -- component program_rom is the ROM with std_logic_vector ports: the
 -- configurations trace_stdlogic and trace_viewlogic bind it. With
 -- EARLY_FETCH the ROM is read at the core's Fetch address into a register
@@ -35,7 +37,8 @@ entity trace_tb is
     PART         : string   := "p16c54";
     CONFIG       : natural  := 0;
     WDT_CYCLES   : positive := 18000;
-    WDT_MILLI    : natural  := 0);
+    WDT_MILLI    : natural  := 0;
+    WATCHDOG     : boolean  := false);
 end entity trace_tb;
 
 architecture sim of trace_tb is
@@ -46,9 +49,6 @@ architecture sim of trace_tb is
   end component;
 
   constant RAM_BYTES : natural := gpr_bytes(facts(PART));
-  -- the watchdog ends every sleep
-  constant WAKES : boolean :=
-    facts(PART).wdte /= 0 and (CONFIG / facts(PART).wdte) mod 2 = 1;
   -- what the world outside drives onto port 6
   constant OUTSIDE6  : std_logic_vector(7 downto 0) :=
     std_logic_vector(to_unsigned(PORT6_HIGH, 8));
@@ -190,7 +190,7 @@ begin
     wait for 1 ns;
     -- A sleep without the watchdog ends the trace unless a pin change
     -- is still to come, which may end it.
-    while n < STEPS and (asleep = '0' or WAKES or at >= 0) loop
+    while n < STEPS and (asleep = '0' or WATCHDOG or at >= 0) loop
       if busy = '0' and asleep = '0' then
         pending := true;
         started_at := cycle;

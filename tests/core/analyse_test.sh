@@ -18,7 +18,7 @@ cd "$work"
 for std in 93 08; do
   mkdir "$std"
   analyse_synth --std=$std --workdir=$std
-  ghdl -a --std=$std --workdir=$std -P$std "${core_files[@]}" "$hdl/core/picrom_vlbit.vhd"
+  ghdl -a --std=$std --workdir=$std -P$std "${core_files[@]}" "$hdl/sim/picrom_vlbit.vhd"
   echo "analysed as VHDL-$std"
 done
 for part in $(part_names); do
