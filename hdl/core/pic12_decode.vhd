@@ -1,13 +1,16 @@
 -- Instruction decode and ALU: what the instruction word in execution does
--- with W and the file register it names. Combinational; pic12_core acts
--- on the outputs in the cycle the instruction starts in.
+-- with W and the file register it names. Combinational, it owns no
+-- register: it reads the word (pic12_sequencer), W and the carry flag
+-- (pic12_sequencer) and the file register as it reads (pic12_regfile),
+-- and the other units act on its outputs in the cycle the instruction
+-- starts in.
 --
 -- No generics: every baseline part decodes the same 33 instructions; the
 -- codes no instruction uses do nothing, as NOP.
 library ieee;
 use ieee.std_logic_1164.all;
 use ieee.numeric_std.all;
-use work.pic12_parts.all;
+use work.pic12_types.all;
 
 entity pic12_decode is
   port (
