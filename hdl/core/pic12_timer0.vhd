@@ -20,8 +20,9 @@
 -- the prescaler when PSA is 0: the Nth edge at 1:N after the prescaler
 -- started again increments it. An edge counts in the cycle it comes in:
 -- the instruction starting in that cycle reads TMR0 incremented (as gpsim
--- counts, with no synchroniser between pin and timer). Asleep, edges are
--- not counted.
+-- counts, with no synchroniser between pin and timer). An OPTION write
+-- that gives TMR0 to the instruction clock in the cycle of an edge counts
+-- both. Asleep, edges are not counted.
 --
 -- No generics: the timer is the same on every baseline part.
 library ieee;
@@ -139,12 +140,14 @@ begin
           elsif (recount or not held) and not do_sleep and
                 new_option(5) = '0'
           then
+            -- After an edge of this cycle, where an OPTION write hands
+            -- TMR0 from T0CKI to the instruction clock.
             if new_option(3) = '1' then
-              tmr0_reg <= tmr0_reg + 1;
+              tmr0_reg <= tmr0_now + 1;
             else
               prescaler := prescaler + 1;
               if (prescaler and ratio_mask(new_option(2 downto 0))) = 0 then
-                tmr0_reg <= tmr0_reg + 1;
+                tmr0_reg <= tmr0_now + 1;
               end if;
             end if;
           end if;
