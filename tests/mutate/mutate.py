@@ -19,8 +19,9 @@ The cases: every example the lockstep tests run, pages on the 16C57,
 random programs (tests/lockstep/random_program.py) for parts of each kind,
 and every run of the core that the lockstep test scripts below make (their
 programs and stimulus files: inputs, the watchdog, sleep and its wake-ups,
-MCLR, T0CKI), which are recorded by running those scripts once with
-hdl/lockstep.sh and hdl/trace.sh standing in for themselves.
+MCLR, T0CKI; the random programs of every part gpsim has), which are
+recorded by running those scripts once with hdl/lockstep.sh and
+hdl/trace.sh standing in for themselves.
 --examples-only leaves the recorded runs out.
 """
 import argparse
@@ -39,6 +40,8 @@ import tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 HDL = ROOT / "hdl"
+sys.path.insert(0, str(HDL / "lib"))
+import parts  # noqa: E402  (hdl/lib/parts.py: the part table)
 CASES = [  # image (examples/ or random:SEED), part, instructions
     ("alu.HEX", "p16c54", 1416), ("counter.HEX", "p16c54", 600),
     ("banks.HEX", "p16f505", 1500), ("gpio.HEX", "p12c509", 1500),
@@ -51,12 +54,13 @@ CASES = [  # image (examples/ or random:SEED), part, instructions
     ("random:1", "p16f505", 600), ("random:2", "p16c54", 600),
 ]
 # The lockstep test scripts whose runs become cases, with their arguments
-# after the converter.
+# (MORVELIN: the converter).
 RECORDED = [
-    ("stimulus_test.sh", []), ("watchdog_test.sh", ["stdlogic"]),
-    ("wakeup_test.sh", ["stdlogic"]), ("mclr_test.sh", ["stdlogic"]),
-    ("t0cki_test.sh", ["stdlogic"]),
-]
+    ("stimulus_test.sh", ["MORVELIN"]), ("watchdog_test.sh", ["MORVELIN", "stdlogic"]),
+    ("wakeup_test.sh", ["MORVELIN", "stdlogic"]), ("mclr_test.sh", ["MORVELIN", "stdlogic"]),
+    ("t0cki_test.sh", ["MORVELIN", "stdlogic"]), ("registers_test.sh", ["MORVELIN", "stdlogic"]),
+] + [("random_test.sh", [row["part"], "800", "1", "2", "3"])
+     for row in parts.rows() if row["gpsim"] != "-"]
 SECONDS = 120            # per trace
 FILE_BYTES = 200 << 20   # per file a trace writes
 
@@ -174,10 +178,11 @@ def recorded_cases(work):
     record = work / "cases"
     record.mkdir()
     env = dict(os.environ, MUTATE_RECORD=str(record), MUTATE_REAL=str(HDL))
-    with concurrent.futures.ThreadPoolExecutor(len(RECORDED)) as pool:
+    with concurrent.futures.ThreadPoolExecutor(8) as pool:
         list(pool.map(lambda test: subprocess.run(
-            ["bash", str(scratch / "tests/lockstep" / test[0]), os.environ["MORVELIN"]] +
-            test[1], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL), RECORDED))
+            ["bash", str(scratch / "tests/lockstep" / test[0])] +
+            [os.environ["MORVELIN"] if word == "MORVELIN" else word for word in test[1]],
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL), RECORDED))
     shutil.rmtree(scratch)
     found = {}
     for run_file in sorted(record.glob("run.*")):
