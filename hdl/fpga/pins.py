@@ -92,7 +92,8 @@ def stimulus(build, high, changes, rtl, chip):
 
 def read_rtl(build, path):
     """ports_tb.vhd's lines as (clock, pins): the latches and TRIS of ports
-    5 to 7, most significant bit first, as one character a port pin."""
+    5 to 7, most significant bit first, as one character a port pin, where
+    the pins change."""
     changes = []
     for line in open(path):
         clock, bits = line.split()
@@ -101,7 +102,8 @@ def read_rtl(build, path):
             port, bit = build.pins[name]
             at = 8 * (port - 5) + 7 - bit
             text += "z" if bits[24 + at] == "1" else bits[at]
-        changes.append((int(clock), text))
+        if not changes or text != changes[-1][1]:
+            changes.append((int(clock), text))
     return changes
 
 
