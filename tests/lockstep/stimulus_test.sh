@@ -12,16 +12,21 @@ set -euo pipefail
 # shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 
-# part, gpasm's processor, config word, the name of port 6, a port 5 or 7
-# pin (else gpio4, or gpio3 on the 10F20x: not T0CKI), 1 where register
-# 7 is a port
-parts=$(awk -F '\t' "$part_header"'$col["gpsim"] != "-" {
-    split($col["ports"], names, ",")
-    other = names[1] != "-" ? names[1] "2" : names[3] != "-" ? names[3] "4" : \
-      names[2] ($col["pins6"] == "0f" ? 3 : 4)
-    print $1, $col["processor"], $col["config"], names[2], other, $col["pins7"] != "00" }' "$parts_tsv")
-
-while read -r part processor config port6 other port7; do
+for part in $(part_names); do
+  part_facts "$part"
+  [ "${facts[gpsim]}" != - ] || continue
+  processor=${facts[processor]} config=${facts[config]}
+  IFS=, read -r port5 port6 port7 <<<"${facts[ports]}"
+  # a port 5 or 7 pin (else gpio4, or gpio3 on the 10F20x: not T0CKI)
+  if [ "$port5" != - ]; then
+    other=${port5}2
+  elif [ "$port7" != - ]; then
+    other=${port7}4
+  else
+    other=$port6$([ "${facts[pins6]}" = 0f ] && echo 3 || echo 4)
+  fi
+  # 1 where register 7 is a port
+  port7=$([ "${facts[pins7]}" != 00 ] && echo 1 || echo 0)
   gpasm -p "$processor" -D CONFIG="0x$config" -D PORT7="$port7" -o "$work/$part.hex" \
     "$root/tests/lockstep/inputs.asm" >"$work/gpasm.log" || { cat "$work/gpasm.log"; exit 1; }
   cat >"$work/$part.csv" <<EOF_STIMULUS
@@ -50,7 +55,7 @@ EOF_STIMULUS
     echo "FAIL: $part: a stimulus read one cycle late gives gpsim's trace" >&2
     status=1
   fi
-done <<<"$parts"
+done
 
 # A malformed file: status 1, nothing on standard output, the line named.
 # file contents (\n for line ends) | what standard error must say
