@@ -7,8 +7,8 @@
 # part (porta0, portb3, gpio2, ...: parts.sh's part_pins), driven while its
 # TRIS bit is 0, plus clk, mclr (active low: the core is in reset while it
 # is low) and t0cki where the part has a pin of its own for it (the core
-# counts T0CKI edges, but pic12_system does not take that pin in yet: it
-# is there for the board's wiring).
+# counts T0CKI edges; the board ties pic12_system's pins_t0cki low for now:
+# the pin is there for the board's wiring).
 
 # Sets device to the device named and nextpnr to its nextpnr options (the
 # board's package and pin file).
@@ -55,10 +55,12 @@ board_top() {
   pins=$(board_pins | paste -sd , | sed 's/,/, inout /g; s/^clk, inout mclr/input clk, input mclr/; s/inout t0cki/input t0cki/')
   echo "module pic12_board ($pins);"
   echo "  wire [7:0] in5, in6, in7, out5, out6, out7, tris5, tris6, tris7;"
+  # GHDL's synthesis flattens the records: one vector per field, port 5
+  # in the highest bits.
   echo "  pic12_system system (.clk(clk), .reset(!mclr),"
-  echo "    .port5_in(in5), .port6_in(in6), .port7_in(in7),"
-  echo "    .port5_out(out5), .port6_out(out6), .port7_out(out7),"
-  echo "    .port5_tris(tris5), .port6_tris(tris6), .port7_tris(tris7), .port6_pullup());"
+  echo "    .pins_ports({in5, in6, in7}), .pins_mclr(1'b1), .pins_t0cki(1'b0),"
+  echo "    .drive_latch({out5, out6, out7}), .drive_tris({tris5, tris6, tris7}),"
+  echo "    .drive_pullup6());"
   for port in 5 6 7; do
     for bit in 0 1 2 3 4 5 6 7; do
       if (( ! (16#${facts[pins$port]} >> bit & 1) )); then
