@@ -33,7 +33,9 @@
 # morvelin's ROM answers 0 (NOP) where the image gives no word, gpsim reads
 # 0x3FFF there; so that both run the same program, gpsim gets a copy of the
 # image whose empty program words are filled with 0x000 (config and ID words
-# are kept as they are). gpsim is stopped when the trace ends, and after
+# are kept as they are) and, where the image has none, the config word
+# 0xFFF that hdl/lib/image.py decides for a blank part (gpsim 0.31 would
+# otherwise leave GP3/RB3 an input). gpsim is stopped when the trace ends, and after
 # 20 s and a second per 1,000 instructions in any case.
 set -euo pipefail
 script=gpsim-trace.sh

@@ -51,10 +51,11 @@ given=()
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-run_script "hdl/trace.sh failed" "$hdl/trace.sh" "${given[@]}" "${fetch[@]}" "$image" "$part" \
-  "$count" "$flavour" >"$work/core.csv"
-run_script "hdl/gpsim-trace.sh failed" "$hdl/gpsim-trace.sh" "${given[@]}" "$image" "$part" \
-  "$count" >"$work/gpsim.csv"
+# Where the image has no config word, lockstep.py says so, once.
+HDL_CONFIG_SAID=1 run_script "hdl/trace.sh failed" "$hdl/trace.sh" "${given[@]}" "${fetch[@]}" \
+  "$image" "$part" "$count" "$flavour" >"$work/core.csv"
+HDL_CONFIG_SAID=1 run_script "hdl/gpsim-trace.sh failed" "$hdl/gpsim-trace.sh" "${given[@]}" \
+  "$image" "$part" "$count" >"$work/gpsim.csv"
 [ -s "$work/core.csv" ] || fail "hdl/trace.sh printed nothing"
 python3 "$hdl/sim/lockstep.py" "$work/gpsim.csv" "$work/core.csv" "$image" "$part" "$flavour" \
   ${stimulus:+"$stimulus"}

@@ -10,7 +10,9 @@
 # the converter; default build/morvelin in this repository) into a ROM of
 # the flavour given (default viewlogic), and the core runs it under GHDL
 # (hdl/sim). Standard output gets CSV: a header, then one line per
-# instruction, with the state after it. Every input pin reads 0, except
+# instruction, with the state after it. An image without a config word
+# runs as a blank part, with 0xFFF (hdl/lib/image.py decides it, and the
+# script says so). Every input pin reads 0, except
 # GP3/RB3 where the config word makes it the MCLR pin: that one is high, or
 # the part would stay in reset. FILE, CSV with the header cycle,pin,level,
 # drives pins by instruction cycle (hdl/sim/stimulus.py reads it; the HDL

@@ -83,11 +83,12 @@ unknown_option() {  # option
 # Sets setup[NAME] to what the image sets up for the part that part_facts
 # read (hdl/lib/parts.sh), as hdl/lib/image.py decides it: word (the
 # config word in hex), watchdog, mclr and held (pin names), port6_high,
-# wdt_cycles and wdt_milli.
+# wdt_cycles and wdt_milli. Where the image has no config word, the part
+# runs as a blank one, and the script says so.
 declare -gA setup
 image_facts() {  # image
   local text name value
-  text=$(python3 "$hdl/lib/image.py" "$1" "${facts[part]}") || fail "cannot read '$1'"
+  text=$(python3 "$hdl/lib/image.py" "$1" "${facts[part]}" "$script") || fail "cannot read '$1'"
   setup=()
   while read -r name value; do
     setup[$name]=$value

@@ -2,8 +2,14 @@
 """What a program image sets up for the part it runs on: the one place
 that reads the config word (word 0xFFF) and decides what follows from it.
 
-Usage: image.py IMAGE PART    prints the facts for the shell, one a line
-                              as NAME VALUE (- for none)
+Usage: image.py IMAGE PART SCRIPT    prints the facts for the shell, one
+                                     a line as NAME VALUE (- for none)
+
+Where the image gives no config word, the part runs with the erased word,
+0xFFF, as a blank part does (the watchdog on, and MCLR on where the part
+has an MCLRE bit), and the script named says so on standard error. A
+script that runs others and says it itself sets HDL_CONFIG_SAID in their
+environment, so that it is said once.
 
     word        the config word the part runs with, three hex digits
     given       yes where the image gives that word, else no
@@ -18,17 +24,19 @@ Usage: image.py IMAGE PART    prints the facts for the shell, one a line
     wdt_milli   instruction cycles, and thousandths of one
 
 As a module: facts(IMAGE, COLUMNS) gives them for the part's columns of
-hdl/lib/parts.tsv (parts.row(PART)).
+hdl/lib/parts.tsv (parts.row(PART)), note(SCRIPT, FACTS) says what a
+missing config word means.
 """
 import dataclasses
+import os
 import sys
 
 import parts
 from rom_words import read_words
 
 CONFIG_ADDRESS = 0xFFF
-# What runs where the image gives no config word.
-MISSING_CONFIG = 0x000
+# A blank part's config word: erased.
+BLANK = 0xFFF
 
 
 @dataclasses.dataclass(frozen=True)
@@ -53,7 +61,7 @@ def watchdog_period(columns):
 
 def facts(image, columns):
     word = read_words(image).get(CONFIG_ADDRESS)
-    config = MISSING_CONFIG if word is None else word
+    config = BLANK if word is None else word
     mclr = held = None
     if columns["mclre"] == "-":
         mclr = "mclr"
@@ -66,10 +74,20 @@ def facts(image, columns):
                  port6_high=1 << bit if port == 6 else 0, wdt_cycles=cycles, wdt_milli=milli)
 
 
+def note(script, found):
+    """Says, on standard error, that the image has no config word, unless
+    a script that runs this one has said it."""
+    if not found.given and not os.environ.get("HDL_CONFIG_SAID"):
+        print(f"{script}: the image has no config word: running with 0x{BLANK:03X}, "
+              "as a blank part", file=sys.stderr)
+
+
 def main():
-    if len(sys.argv) != 3 or parts.row(sys.argv[2]) is None:
-        sys.exit("usage: image.py IMAGE PART (a part of hdl/lib/parts.tsv)")
-    found = dataclasses.asdict(facts(sys.argv[1], parts.row(sys.argv[2])))
+    if len(sys.argv) != 4 or parts.row(sys.argv[2]) is None:
+        sys.exit("usage: image.py IMAGE PART SCRIPT (a part of hdl/lib/parts.tsv)")
+    found = facts(sys.argv[1], parts.row(sys.argv[2]))
+    note(sys.argv[3], found)
+    found = dataclasses.asdict(found)
     found["word"] = f"{found.pop('config'):03x}"
     for name, value in found.items():
         print(name, ("yes" if value else "no") if isinstance(value, bool) else

@@ -76,7 +76,8 @@ class Part:
         columns, pins = self.columns, self.pins
         self.rom = {address: word for address, word in read_words(self.path).items()
                     if address < self.words}
-        found = image.facts(self.path, columns)
+        found = self.found = image.facts(self.path, columns)
+        image.note(SCRIPT, found)
         # gpsim's watchdog, where it runs, ends any sleep.
         self.watchdog = found.watchdog and columns["gpsim_wdt"] != "none"
         self.mclr = pins[found.held] if found.held else None
@@ -295,6 +296,20 @@ class Reader:
             self.quiet("the part sleeps with nothing left to wake it")
 
 
+def give_config(path, config):
+    """Writes the config word the part runs with into the copy, before its
+    end record. gpsim 0.31 runs an image without one with the watchdog on
+    but GP3/RB3 an input, its 10F200 at another clock: not as the blank
+    part the core runs."""
+    data = [0x02, 0x1F, 0xFE, 0x00, config & 0xFF, config >> 8]
+    record = ":" + "".join(f"{byte:02X}" for byte in data + [-sum(data) & 0xFF])
+    with open(path) as copy:
+        lines = copy.read().splitlines()
+    end = next(i for i, line in enumerate(lines) if line[7:9] == "01")
+    with open(path, "w") as copy:
+        copy.write("\n".join(lines[:end] + [record] + lines[end:]) + "\n")
+
+
 def die_with_parent():
     """In gpsim's process: gpsim is killed when this script ends, however
     it ends (PR_SET_PDEATHSIG)."""
@@ -316,6 +331,8 @@ def run(part, work, out):
     if srec.returncode:
         raise End(1, f"cannot read {part.path}: {srec.stderr.rstrip(chr(10))}")
     part.setup()
+    if not part.found.given:
+        give_config(filled, part.found.config)
     with open(f"{work}/run.stc", "w") as script:
         script.write(part.script(filled))
     reader = Reader(part, out)

@@ -286,6 +286,7 @@ def main():
     stimulus_path = sys.argv[6] if len(sys.argv) > 6 else None
     columns = parts.row(part)
     found = image.facts(path, columns)
+    image.note(SCRIPT, found)
     mclr = []
     if stimulus_path and found.held:
         try:
