@@ -7,7 +7,8 @@ Usage: parts.py vhdl        prints the body of the VHDL function facts(), the
        parts.py pins PART   prints PART's pins, one a line as NAME PORT.BIT
 
 As a module: rows() gives every part as a dict of its columns, row(PART)
-one part's, pins(ROW) its pins.
+one part's, pins(ROW) its pins, functions(ROW) the data sheets' names of
+the pins that have MCLR and T0CKI.
 """
 import pathlib
 import sys
@@ -48,6 +49,21 @@ def pins(columns):
         found["mclr"] = OWN_PINS["mclr"]
     if columns["t0cki"] == "-":
         found["t0cki"] = OWN_PINS["t0cki"]
+    return found
+
+
+def functions(columns):
+    """The data sheets' names of the pins that have a function, each as the
+    name of the pin that has it: mclr for GP3/RB3 where the part has an
+    MCLRE bit, t0cki for GP2/RC5; on the 16C5x both are pins of their own,
+    which pins() names so."""
+    at = {(port, bit): name for name, (port, bit) in pins(columns).items()}
+    found = {}
+    if columns["mclre"] != "-":
+        found["mclr"] = at[6, 3]
+    if columns["t0cki"] != "-":
+        port, bit = columns["t0cki"].split(".")
+        found["t0cki"] = at[int(port), int(bit)]
     return found
 
 

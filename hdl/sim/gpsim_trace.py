@@ -84,7 +84,7 @@ class Part:
         self.changes, self.commands = [], []
         if self.stimulus_path:
             try:
-                self.changes = stimulus.read(self.stimulus_path, pins)
+                self.changes = stimulus.read(self.stimulus_path, columns)
             except stimulus.Refused as refused:
                 raise End(1, str(refused)) from None
             if "mclr" in stimulus.named(self.changes):

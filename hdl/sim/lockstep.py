@@ -290,7 +290,7 @@ def main():
     mclr = []
     if stimulus_path and found.held:
         try:
-            changes = stimulus.read(stimulus_path, parts.pins(columns))
+            changes = stimulus.read(stimulus_path, columns)
         except stimulus.Refused as refused:
             say(str(refused))
             sys.exit(1)

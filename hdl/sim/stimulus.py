@@ -3,10 +3,13 @@
 
 Usage: stimulus.py FILE PART [HELD]
 
-FILE is CSV: the header cycle,pin,level, then one change a line, cycles
-rising: from instruction cycle `cycle` on (the first instruction starts at
-0), pin `pin` is driven to `level`, 0 or 1. The pins are those of PART, a
-part of hdl/lib/parts.tsv, by the names hdl/lib/parts.py gives them. HELD
+FILE is CSV: the header cycle,pin,level, then one change a line: from
+instruction cycle `cycle` on (the first instruction starts at 0), pin `pin`
+is driven to `level`, 0 or 1. Any number of pins may change in one cycle,
+one line each; cycles never go back, and no pin changes twice in one
+cycle. The pins are those of PART, a part of hdl/lib/parts.tsv, by the
+names hdl/lib/parts.py gives them, and by the data sheets' names of the
+pins that have a function: mclr for GP3/RB3, t0cki for GP2/RC5. HELD
 names the port pin that the config word makes the MCLR pin (gpio3,
 portb3), if any: like mclr, it is held high before its first change; every
 other pin is pulled down. A malformed file is refused with its line
@@ -14,8 +17,9 @@ number and status 1.
 
 Prints the changes for hdl/sim/trace_tb.vhd, "cycle port bit level" a
 line: first the idle level of every pin the file names, at cycle 0, then
-the changes. As a module: read(FILE, PINS) gives the changes, tb() and
-gpsim() the lines for the testbench and for gpsim.
+the changes. As a module: read(FILE, COLUMNS) gives the changes for the
+part's columns of the part table, tb() and gpsim() the lines for the
+testbench and for gpsim.
 """
 import collections
 import csv
@@ -25,6 +29,7 @@ import sys
 import tracefile  # noqa: F401  (puts hdl/lib on the path)
 import parts  # noqa: E402
 
+# pin: the name of the pin (parts.pins), whatever name the file gives it
 Change = collections.namedtuple("Change", "line cycle pin level")
 
 
@@ -32,9 +37,11 @@ class Refused(Exception):
     """A stimulus file that cannot be used; the message says why."""
 
 
-def read(path, pins):
-    """The changes in the file, as Changes in file order; PINS maps the
-    part's pin names to (port, bit)."""
+def read(path, columns):
+    """The changes in the file, as Changes in file order."""
+    pins = parts.pins(columns)
+    functions = parts.functions(columns)
+    names = list(pins) + [f"{name} for {pin}" for name, pin in functions.items()]
     try:
         text = open(path, newline="").read()
     except OSError as error:
@@ -44,6 +51,8 @@ def read(path, pins):
         raise Refused(f"{path} line 1: the header must be cycle,pin,level")
     changes = []
     last = -1
+    # the line each pin changed on in the cycle of the last change
+    this_cycle = {}
     for number, row in enumerate(rows[1:], start=2):
         where = f"{path} line {number}"
         if not row:
@@ -53,14 +62,21 @@ def read(path, pins):
         cycle, pin, level = (field.strip() for field in row)
         if not re.fullmatch("[0-9]{1,15}", cycle):
             raise Refused(f"{where}: the cycle '{cycle}' is not a whole number")
-        if pin not in pins:
-            raise Refused(f"{where}: the part has no pin '{pin}' (pins: {' '.join(pins)})")
+        named = functions.get(pin, pin)
+        if named not in pins:
+            raise Refused(f"{where}: the part has no pin '{pin}' (pins: {', '.join(names)})")
         if level not in ("0", "1"):
             raise Refused(f"{where}: the level '{level}' is not 0 or 1")
-        if int(cycle) <= last:
-            raise Refused(f"{where}: cycle {cycle} does not come after cycle {last}")
-        last = int(cycle)
-        changes.append(Change(number, int(cycle), pin, int(level)))
+        if int(cycle) < last:
+            raise Refused(f"{where}: cycle {cycle} comes before cycle {last}")
+        if int(cycle) > last:
+            last, this_cycle = int(cycle), {}
+        if named in this_cycle:
+            shown = pin if pin == named else f"{pin} ({named})"
+            raise Refused(f"{where}: pin {shown} changes twice in cycle {cycle}, "
+                          f"on line {this_cycle[named]} too")
+        this_cycle[named] = number
+        changes.append(Change(number, int(cycle), named, int(level)))
     return changes
 
 
@@ -119,9 +135,10 @@ def main():
         sys.exit(__doc__)
     path, part = sys.argv[1:3]
     held = sys.argv[3] if len(sys.argv) == 4 else None
-    pins = parts.pins(parts.row(part))
+    columns = parts.row(part)
+    pins = parts.pins(columns)
     try:
-        changes = read(path, pins)
+        changes = read(path, columns)
     except Refused as refused:
         sys.exit(str(refused))
     for line in tb(changes, pins, held):

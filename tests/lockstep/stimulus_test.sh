@@ -5,7 +5,10 @@
 # at cycles in the middle of its two-cycle GOTOs and just before and after
 # its reads, a press lasts one cycle once, and the output pin 1 is driven
 # against its latch. The same trace with every change one cycle late must
-# differ from gpsim's. Malformed files are refused with the line named.
+# differ from gpsim's. Then several pins change in one cycle, the pins with
+# a function named by the data sheets' names (t0cki, counted by TMR0, which
+# counts T0CKI's falling edges after reset, and mclr, GP3/RB3 an input
+# here). Malformed files are refused with the line named.
 #
 #   stimulus_test.sh MORVELIN
 set -euo pipefail
@@ -55,6 +58,34 @@ EOF_STIMULUS
     echo "FAIL: $part: a stimulus read one cycle late gives gpsim's trace" >&2
     status=1
   fi
+
+  # Several pins a cycle, by the data sheets' names where they have one:
+  # t0cki on every part, mclr where GP3/RB3 has an MCLRE bit (on the 10F20x
+  # the other pin is GP3).
+  other_name=$other
+  [ "${facts[mclre]}" = - ] || [ "$other" != "${port6}3" ] || other_name=mclr
+  {
+    echo cycle,pin,level
+    echo "0,${port6}0,0"
+    echo "0,$other_name,1"
+    echo 0,t0cki,1
+    echo "20,${port6}0,1"
+    echo "20,$other_name,0"
+    echo 20,t0cki,0
+    echo "20,${port6}1,0"
+    echo "41,${port6}0,0"
+    echo 41,t0cki,1
+    echo "41,$other_name,1"
+    # GP3/RB3 an input by its MCLR name, where it is not the other pin
+    [ "$other_name" = mclr ] || [ -z "${facts[mclre]#-}" ] || echo 41,mclr,1
+    echo "57,${port6}0,1"
+    echo 57,t0cki,0
+    echo "58,${port6}0,0"
+    echo "58,${port6}1,1"
+    [ "$other_name" = mclr ] || [ -z "${facts[mclre]#-}" ] || echo 58,mclr,0
+  } >"$work/together.csv"
+  "$root/hdl/lockstep.sh" --stimulus "$work/together.csv" --early-fetch "$work/$part.hex" "$part" 150 \
+    stdlogic || status=1
 done
 
 # A malformed file: status 1, nothing on standard output, the line named.
@@ -63,7 +94,9 @@ cases=(
   'cycle,pin,value\n5,gpio0,1|line 1: the header must be cycle,pin,level'
   'cycle,pin,level\n5,portb0,1|line 2: the part has no pin '"'portb0'"
   'cycle,pin,level\n5,gpio0,1\n7,gpio1,2|line 3: the level '"'2'"' is not 0 or 1'
-  'cycle,pin,level\n5,gpio0,1\n5,gpio1,0|line 3: cycle 5 does not come after cycle 5'
+  'cycle,pin,level\n5,gpio0,1\n4,gpio1,0|line 3: cycle 4 comes before cycle 5'
+  'cycle,pin,level\n5,gpio0,1\n5,gpio1,0\n5,gpio0,0|line 4: pin gpio0 changes twice in cycle 5, on line 2 too'
+  'cycle,pin,level\n5,gpio3,1\n6,gpio3,0\n6,mclr,1|line 4: pin mclr (gpio3) changes twice in cycle 6, on line 3 too'
   'cycle,pin,level\n5,gpio0,1\nten,gpio1,0|line 3: the cycle '"'ten'"' is not a whole number'
   'cycle,pin,level\n-5,gpio0,1|line 2: the cycle '"'-5'"' is not a whole number'
   'cycle,pin,level\n5,gpio0|line 2: three fields wanted'
