@@ -61,9 +61,13 @@ EOF_STIMULUS
 
   # Several pins a cycle, by the data sheets' names where they have one:
   # t0cki on every part, mclr where GP3/RB3 has an MCLRE bit (on the 10F20x
-  # the other pin is GP3).
-  other_name=$other
-  [ "${facts[mclre]}" = - ] || [ "$other" != "${port6}3" ] || other_name=mclr
+  # the other pin is GP3; elsewhere GP3/RB3 is one pin more).
+  other_name=$other mclr=()
+  if [ "${facts[mclre]}" != - ] && [ "$other" = "${port6}3" ]; then
+    other_name=mclr
+  elif [ "${facts[mclre]}" != - ]; then
+    mclr=(mclr)
+  fi
   {
     echo cycle,pin,level
     echo "0,${port6}0,0"
@@ -76,13 +80,12 @@ EOF_STIMULUS
     echo "41,${port6}0,0"
     echo 41,t0cki,1
     echo "41,$other_name,1"
-    # GP3/RB3 an input by its MCLR name, where it is not the other pin
-    [ "$other_name" = mclr ] || [ -z "${facts[mclre]#-}" ] || echo 41,mclr,1
+    for pin in "${mclr[@]}"; do echo "41,$pin,1"; done
     echo "57,${port6}0,1"
     echo 57,t0cki,0
     echo "58,${port6}0,0"
     echo "58,${port6}1,1"
-    [ "$other_name" = mclr ] || [ -z "${facts[mclre]#-}" ] || echo 58,mclr,0
+    for pin in "${mclr[@]}"; do echo "58,$pin,0"; done
   } >"$work/together.csv"
   "$root/hdl/lockstep.sh" --stimulus "$work/together.csv" --early-fetch "$work/$part.hex" "$part" 150 \
     stdlogic || status=1
