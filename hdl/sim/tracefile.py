@@ -1,6 +1,7 @@
 """What the readers and writers of traces share: the trace's columns, its
-hex fields and the bits in them, and where the shared modules of hdl/lib
-are.
+fields by name as text or number, the bits of STATUS and the opcodes they
+look for, and where the shared modules of hdl/lib are (the part table and
+its pins: parts.py).
 
 A trace is CSV: the header below, then one line per instruction. n and
 cycle are decimal, pc and opcode three hex digits, every other column the
@@ -28,11 +29,6 @@ OPTION = 0x002
 
 def bit(value, n):
     return value >> n & 1
-
-
-def hex_value(text):
-    """The value of hex digits, with or without 0x."""
-    return int(text, 16)
 
 
 class Line:
