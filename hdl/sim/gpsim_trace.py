@@ -81,16 +81,17 @@ class Part:
         # gpsim's watchdog, where it runs, ends any sleep.
         self.watchdog = found.watchdog and columns["gpsim_wdt"] != "none"
         self.mclr = pins[found.held] if found.held else None
-        self.changes, self.commands = [], []
+        changes, self.commands = [], []
         if self.stimulus_path:
             try:
-                self.changes = stimulus.read(self.stimulus_path, columns)
+                changes = stimulus.read(self.stimulus_path, columns)
             except stimulus.Refused as refused:
                 raise End(1, str(refused)) from None
-            if "mclr" in stimulus.named(self.changes):
+            if "mclr" in stimulus.named(changes):
                 raise End(1, f"gpsim has no MCLR pin on {self.name}")
-            self.commands = stimulus.gpsim(self.changes, found.held)
-        self.changes = [(change.cycle, pins[change.pin], change.level) for change in self.changes]
+            self.commands = stimulus.gpsim(changes, found.held)
+        # each change as (cycle, (port, bit), level)
+        self.changes = [(change.cycle, pins[change.pin], change.level) for change in changes]
         # Where the stimulus leaves MCLR low for good, gpsim stops at the
         # cycle breakpoint `bound` just after, in reset, and the trace ends
         # there.
