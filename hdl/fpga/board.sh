@@ -34,28 +34,49 @@ board_pins() {
   part_pins | cut -d ' ' -f 1
 }
 
+# The port pin that the config word's MCLRE bit makes MCLR or an input
+# (GP3, RB3), where the part has that bit.
+mclr_port_pin() {
+  local name at
+  [ "${facts[mclre]}" != - ] || return 0
+  while read -r name at; do
+    [ "$at" != 6.3 ] || echo "$name"
+  done < <(part_pins)
+}
+
 # The lines of the board's pin file for the chip's pins, in pin order; the
-# port pin that the config word may make MCLR (GP3, RB3) takes the mclr
-# line.
+# port pin that the config word may make MCLR takes the mclr line.
 board_pcf() {
-  local pin line
+  local mclr_pin pin line command name place
+  mclr_pin=$(mclr_port_pin)
   for pin in $(board_pins); do
     line=$pin
-    if [ "${facts[mclre]}" != - ] && [ "$(part_pins | awk '$2 == "6.3" { print $1 }')" = "$pin" ]; then
-      line=mclr
-    fi
-    awk -v line="$line" -v pin="$pin" '$1 == "set_io" && $2 == line { print $1, pin, $3 }' "$pcf"
+    [ "$pin" != "$mclr_pin" ] || line=mclr
+    while read -r command name place; do
+      [ "$command" != set_io ] || [ "$name" != "$line" ] || echo "set_io $pin $place"
+    done <"$pcf"
   done
 }
 
 # The chip's port pins, one a line: its name, its port (5, 6, 7), its bit.
 port_pins() {
-  part_pins | awk '$1 != "mclr" && $1 != "t0cki" { split($2, at, "."); print $1, at[1], at[2] }'
+  local name at
+  while read -r name at; do
+    case $name in
+      mclr | t0cki) ;;
+      *) echo "$name ${at%.*} ${at#*.}" ;;
+    esac
+  done < <(part_pins)
 }
 
 # The chip's pins of their own (mclr, t0cki), one a line.
 own_pins() {
-  part_pins | awk '$1 == "mclr" || $1 == "t0cki" { print $1 }'
+  local name
+  while read -r name _; do
+    case $name in
+      mclr | t0cki) echo "$name" ;;
+    esac
+  done < <(part_pins)
 }
 
 # Prints the chip as Verilog, module pic12_board: an SB_IO per port pin,
@@ -98,31 +119,43 @@ board_top() {
 # Prints pins.h for ports_tb.cpp: the chip's port pins and its pins of
 # their own, as X-macros.
 board_harness_pins() {
-  echo "#define PORT_PINS(X) $(port_pins | awk '{ printf "X(%s) ", $1 }')"
-  echo "#define OWN_PINS(X) $(own_pins | awk '{ printf "X(%s) ", $1 }')"
+  local name ports='' own=''
+  while read -r name _; do
+    ports+="X($name) "
+  done < <(port_pins)
+  for name in $(own_pins); do
+    own+="X($name) "
+  done
+  echo "#define PORT_PINS(X) $ports"
+  echo "#define OWN_PINS(X) $own"
 }
 
-# Checks --fosc HZ|max for the board that device_options chose and sets
-# fosc to Fosc in Hz, step and modulus to the instruction cycles per
-# board clock as a fraction in lowest terms (clock_enable.vhd), and rate
-# to the instruction rate in MHz. max, and Fosc up to 4 times the board's
-# clock: one instruction cycle a clock at most.
-instruction_rate() {  # HZ|max
-  local limit=$((4 * clock_hz)) a b digits
+# Takes --fosc's value: max, one instruction cycle a board clock (Fosc
+# 4 times the board's clock, for the board device_options chose), or Hz as
+# flow.sh's fosc_argument takes them. Sets fosc.
+board_fosc() {  # HZ|max
   if [ "$1" = max ]; then
-    fosc=$limit
-  elif [[ $1 =~ ^[1-9][0-9]{0,9}$ ]]; then
-    fosc=$1
-    ((fosc <= limit)) || usage_error "--fosc $fosc is above $limit, 4 times the board's clock of $clock_hz Hz: the core makes at most one instruction cycle a clock (--fosc max)"
+    fosc=$((4 * clock_hz))
   else
-    usage_error "--fosc takes a frequency in Hz, a whole number, or max, not '$1'"
+    fosc_argument "$1"
   fi
+}
+
+# Sets ce_step and ce_modulus to the instruction cycles per board clock
+# at fosc, as a fraction in lowest terms (clock_enable.vhd), and rate to
+# the instruction rate in MHz. Fosc above 4 times the board's clock ends the
+# script with status 2: the core makes at most one instruction cycle a
+# clock.
+instruction_rate() {
+  local limit=$((4 * clock_hz)) a b digits
+  ((fosc <= limit)) ||
+    usage_error "--fosc $fosc is above $limit Hz, 4 times the board's clock: the core makes at most one instruction cycle a clock (--fosc max)"
   a=$fosc b=$limit
   while ((b)); do
     set -- $((a % b))
     a=$b b=$1
   done
-  step=$((fosc / a)) modulus=$((limit / a))
+  ce_step=$((fosc / a)) ce_modulus=$((limit / a))
   # Fosc / 4 in MHz is Fosc * 25 in hundred-millionths.
   digits=$(printf '%09d' $((fosc * 25)))
   rate=$((10#${digits:0:-8})).${digits: -8}
@@ -130,22 +163,6 @@ instruction_rate() {  # HZ|max
     rate=${rate%0}
   done
   rate=${rate%.}
-}
-
-# Sets config to the image's config word (hex) and wdt_cycles and
-# wdt_milli to the watchdog's period without the prescaler at Fosc, as
-# gpsim computes it: 18 ms of floor(Fosc / 4) instruction cycles a second,
-# whole cycles and thousandths. The parts whose oscillator gpsim does not
-# set keep the part table's figure (the 10F200: 7,984,375 Hz whatever its
-# frequency command says).
-image_setup() {  # image
-  local wdt=${facts[wdt]}
-  config=$(rom_words "$1" 4096 | tail -n 1)
-  if [ "$wdt" = 18000 ]; then
-    wdt_cycles=$((18 * (fosc / 4) / 1000)) wdt_milli=$((18 * (fosc / 4) % 1000))
-  else
-    wdt_cycles=${wdt%%.*} wdt_milli=$((10#${wdt#*.}))
-  fi
 }
 
 # Prints the VHDL package program_words (memory_bram.vhd reads it) for a

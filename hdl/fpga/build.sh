@@ -46,27 +46,28 @@ source "$hdl/fpga/board.sh"
 
 usage="usage: hdl/fpga/build.sh [--device hx8k|up5k|hx1k] [--bram] [--fosc HZ|max] IMAGE PART OUTDIR"
 device_options hx8k
-bram=false fosc=4000000
+bram=false given=''
 while [ $# -gt 0 ]; do
   case $1 in
     --device) [ $# -ge 2 ] || usage_error "$usage"; device_options "$2"; shift 2 ;;
     --bram) bram=true; shift ;;
-    --fosc) [ $# -ge 2 ] || usage_error "$usage"; fosc=$2; shift 2 ;;
-    -*) usage_error "$usage" ;;
+    --fosc) [ $# -ge 2 ] || usage_error "$usage"; given=$2; shift 2 ;;
+    -*) unknown_option "$1" ;;
     *) break ;;
   esac
 done
 [ $# -eq 3 ] || usage_error "$usage"
 out=$3
 part_facts "$2"
-instruction_rate "$fosc"
+[ -z "$given" ] || board_fosc "$given"
+instruction_rate
 find_image "$1"
 need ghdl yosys nextpnr-ice40 icepack
 ! $bram || need icebram
 find_converter
-image_setup "$image"
-generics=("PART=$2" "CONFIG=$((16#$config))" "WDT_CYCLES=$wdt_cycles" "WDT_MILLI=$wdt_milli"
-  "STEP=$step" "MODULUS=$modulus" "POWER_ON=$power_on")
+image_facts "$image"
+generics=("PART=$2" "CONFIG=$((16#${setup[word]}))" "WDT_CYCLES=${setup[wdt_cycles]}"
+  "WDT_MILLI=${setup[wdt_milli]}" "STEP=$ce_step" "MODULUS=$ce_modulus" "POWER_ON=$power_on")
 target=$((clock_hz / 1000000))
 if $bram; then
   memory=$hdl/fpga/memory_bram.vhd
@@ -136,14 +137,14 @@ print_times
   echo "part=${facts[part]}"
   echo "device=$device"
   echo "memory=$($bram && echo bram || echo rom)"
-  echo "config=$config"
+  echo "config=${setup[word]}"
   echo "fosc=$fosc"
-  echo "step=$step"
-  echo "modulus=$modulus"
+  echo "step=$ce_step"
+  echo "modulus=$ce_modulus"
   echo "power_on=$power_on"
 } >build.txt
-luts=$(awk '$1 == "SB_LUT4" { n = $2 } END { print n + 0 }' stat.txt)
-rams=$(awk '$1 == "SB_RAM40_4K" { n = $2 } END { print n + 0 }' stat.txt)
+luts=$(cell_count SB_LUT4 stat.txt)
+rams=$(cell_count SB_RAM40_4K stat.txt)
 grep -E '(ICESTORM_LC|ICESTORM_RAM|SB_IO):' nextpnr.log | sed 's/^Info:[[:space:]]*//'
 fmax=$(grep 'Max frequency for clock' nextpnr.log | tail -n 1 |
   sed -E 's/.*: ([0-9.]+) MHz.*/\1/')

@@ -34,25 +34,29 @@ source "$hdl/lib/parts.sh"
 source "$hdl/fpga/board.sh"
 
 usage="usage: hdl/fpga/compare.sh [--device hx8k|up5k|hx1k] [--bram] [--fosc HZ|max] [--stimulus FILE] [--from OUTDIR] IMAGE PART CYCLES"
-options=() stimulus='' from=''
+options=() stimulus='' from='' given=''
 device_options hx8k
 declare -A wanted
 while [ $# -gt 0 ]; do
   case $1 in
     --device) [ $# -ge 2 ] || usage_error "$usage"; device_options "$2"; wanted[device]=$2; options+=("$1" "$2"); shift 2 ;;
     --bram) wanted[memory]=bram; options+=("$1"); shift ;;
-    --fosc) [ $# -ge 2 ] || usage_error "$usage"; wanted[fosc]=$2; options+=("$1" "$2"); shift 2 ;;
+    --fosc) [ $# -ge 2 ] || usage_error "$usage"; given=$2; options+=("$1" "$2"); shift 2 ;;
     --stimulus) stimulus_option "$@"; shift "$shifted" ;;
     --from) [ $# -ge 2 ] || usage_error "$usage"; from=$2; shift 2 ;;
-    -*) usage_error "$usage" ;;
+    -*) unknown_option "$1" ;;
     *) break ;;
   esac
 done
 [ $# -eq 3 ] || usage_error "$usage"
 part=$2 cycles=$3
 part_facts "$part"
-[[ $cycles =~ ^[1-9][0-9]*$ ]] || usage_error "CYCLES must be a positive number, not '$cycles'"
-[ -z "${wanted[fosc]:-}" ] || instruction_rate "${wanted[fosc]}"
+count_argument CYCLES "$cycles"
+if [ -n "$given" ]; then
+  board_fosc "$given"
+  instruction_rate
+  wanted[fosc]=$fosc
+fi
 find_image "$1"
 need ghdl icebox_vlog verilator make g++ python3
 find_cells
@@ -73,33 +77,27 @@ declare -A built
 while IFS='=' read -r key value; do
   built[$key]=$value
 done <"$build/build.txt"
-[ -z "${wanted[fosc]:-}" ] || wanted[fosc]=$fosc
 for key in device memory fosc; do
   [ -z "${wanted[$key]:-}" ] || [ "${wanted[$key]}" = "${built[$key]}" ] ||
     fail "the build in '$from' has $key ${built[$key]}, not ${wanted[$key]}"
 done
 [ "${built[part]}" = "$part" ] || fail "the build in '$from' is for ${built[part]}, not $part"
 fosc=${built[fosc]}
-image_setup "$image"
-[ "$config" = "${built[config]}" ] ||
-  fail "the image's config word $config is not the build's ${built[config]}: build it again"
+# The build has said what a missing config word means.
+[ -n "$from" ] || export HDL_CONFIG_SAID=1
+image_facts "$image"
+export HDL_CONFIG_SAID=1
+[ "${setup[word]}" = "${built[config]}" ] ||
+  fail "the image's config word ${setup[word]} is not the build's ${built[config]}: build it again"
 cp "$build/build.txt" "$work/build.txt"
 
 cd "$work"
 convert "$image" prog.HEX -stdlogic
-# The levels from outside: the stimulus file's changes, and the MCLR pin
-# held high until it changes it.
-: >changes.txt
-[ -z "$stimulus" ] || stimulus_read tb changes.txt "$config"
-high=()
-for name in $(own_pins); do
-  [ "$name" != mclr ] || high+=(mclr)
-done
-if [ "${facts[mclre]}" != - ] && (( 16#$config & 16#${facts[mclre]} )); then
-  high+=("$(part_pins | awk '$2 == "6.3" { print $1 }')")
-fi
-held=$(IFS=,; echo "${high[*]:--}")
-python3 "$hdl/fpga/pins.py" stimulus build.txt "$held" changes.txt rtl_stimulus.txt chip_stimulus.txt
+# The levels from outside: the stimulus file's, every port pin it does not
+# name low (given.csv, which the traces get too), the MCLR pin high until
+# it changes it.
+python3 "$hdl/fpga/pins.py" stimulus build.txt "${stimulus:--}" "${setup[held]}" given.csv \
+  rtl_stimulus.txt chip_stimulus.txt
 clocks=$(python3 "$hdl/fpga/pins.py" clocks build.txt "$cycles")
 
 # The RTL: the same generics as the build, the program's words from
@@ -118,7 +116,8 @@ rtl() {
     ghdl -a --std=08 "$hdl/fpga/program_memory.vhd" "$memory" "${core_files[@]}" \
       "$hdl/fpga/clock_enable.vhd" "$hdl/fpga/pic12_system.vhd" "$hdl/fpga/ports_tb.vhd" &&
     ghdl --elab-run --std=08 ports_tb -gCLOCKS="$clocks" -gSTIMULUS=../rtl_stimulus.txt \
-      -gPART="$part" -gCONFIG=$((16#$config)) -gWDT_CYCLES="$wdt_cycles" -gWDT_MILLI="$wdt_milli" \
+      -gPART="$part" -gCONFIG=$((16#${setup[word]})) -gWDT_CYCLES="${setup[wdt_cycles]}" \
+      -gWDT_MILLI="${setup[wdt_milli]}" \
       -gSTEP="${built[step]}" -gMODULUS="${built[modulus]}" -gPOWER_ON="${built[power_on]}" \
       --ieee-asserts=disable
 }
@@ -148,15 +147,20 @@ routed() {
     verilate routed "$work/routed.v"
 }
 
-# The traces: the core's, and where gpsim has the part, gpsim's as far as
-# lockstep.sh finds it in step with the core's.
+# The traces: the core's, and where gpsim has the part and the stimulus no
+# MCLR pin of its own, gpsim's as far as lockstep.sh finds it in step
+# with the core's.
+gpsim=yes
+[ "${facts[gpsim]}" != - ] || gpsim="gpsim 0.31 has no $part"
+if [ "${facts[mclre]}" = - ] && grep -q '^[0-9]*,mclr,' given.csv; then
+  gpsim="gpsim has no MCLR pin on $part"
+fi
 traces() {
-  "$hdl/trace.sh" ${stimulus:+--stimulus "$stimulus"} --early-fetch "$image" "$part" "$cycles" stdlogic \
-    >core.csv &&
-    if [ "${facts[gpsim]}" != - ]; then
-      "$hdl/gpsim-trace.sh" ${stimulus:+--stimulus "$stimulus"} "$image" "$part" "$cycles" >gpsim.csv &&
-        "$hdl/lockstep.sh" ${stimulus:+--stimulus "$stimulus"} --early-fetch "$image" "$part" "$cycles" \
-          stdlogic >lockstep.txt
+  local given=(--stimulus given.csv --fosc "$fosc")
+  "$hdl/trace.sh" "${given[@]}" --early-fetch "$image" "$part" "$cycles" stdlogic >core.csv &&
+    if [ "$gpsim" = yes ]; then
+      "$hdl/gpsim-trace.sh" "${given[@]}" "$image" "$part" "$cycles" >gpsim.csv &&
+        "$hdl/lockstep.sh" "${given[@]}" --early-fetch "$image" "$part" "$cycles" stdlogic >lockstep.txt
     fi
 }
 
@@ -181,12 +185,12 @@ done
 print_times
 
 compared=(core core.csv "$cycles")
-if [ -f lockstep.txt ]; then
-  matched=$(sed -nE 's/^([0-9]+) instructions match.*/\1/p' lockstep.txt)
+if [ "$gpsim" = yes ]; then
   cat lockstep.txt
+  read -r matched _ <lockstep.txt
   compared+=(gpsim gpsim.csv "$matched")
 else
-  echo "gpsim 0.31 has no $part: the pins are compared with the core's trace"
+  echo "$gpsim: the pins are compared with the core's trace"
 fi
 python3 "$hdl/fpga/pins.py" compare build.txt "$cycles" rtl/drive.txt netlist/pins.txt routed/pins.txt \
   "${compared[@]}"

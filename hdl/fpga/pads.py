@@ -46,9 +46,10 @@ def yosys(text, pins):
                               text, flags=re.M)
         if count != 1:
             fail(f"no inout {pin} in the netlist")
-        text = re.sub(rf"^(module pic12_board\(.*)\b{pin}\b", rf"\1{pin}, {pin}_oe, {pin}_out", text, count=1,
-                      flags=re.M)
-    return text
+    # the module's port list, which yosys breaks over lines
+    header = re.search(r"^module pic12_board\((.*?)\);", text, re.M | re.S)
+    ports = re.sub(rf"\b({'|'.join(pins)})\b", r"\1, \1_oe, \1_out", header.group(1))
+    return text[:header.start(1)] + ports + text[header.end(1):]
 
 
 def icebox(text, pins):

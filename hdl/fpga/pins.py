@@ -3,7 +3,7 @@
 hdl/fpga/compare.sh.
 
 Usage: pins.py clocks BUILD CYCLES
-       pins.py stimulus BUILD HIGH CHANGES RTL CHIP
+       pins.py stimulus BUILD FILE HELD GIVEN RTL CHIP
        pins.py compare BUILD CYCLES RTL NETLIST ROUTED [NAME TRACE LINES]...
 
 BUILD is the build's build.txt (NAME=VALUE lines, hdl/fpga/build.sh): the
@@ -15,16 +15,19 @@ k at the first edge at or after k * modulus / step clocks later
 
 clocks    prints the board clocks that run CYCLES instruction cycles, up
           to the edge that ends the last.
-stimulus  writes the pins' levels outside for the harnesses: RTL as
+stimulus  reads FILE, a stimulus file as hdl/trace.sh takes it (- for
+          none), for the part, whose port pin HELD (or -) is the MCLR pin,
+          held high until FILE changes it. It writes GIVEN, FILE with every
+          port pin that it does not name driven low from cycle 0: the chip
+          has no weak pull-ups on its pins, and the traces then see the
+          levels the chip sees. It writes the levels outside for the
+          harnesses from GIVEN, every pin at its idle level first: RTL as
           "clock port bit level" lines (ports_tb.vhd), CHIP as "clock pin
           level" (ports_tb.cpp, the pin numbered in hdl/lib/parts.py's
-          order). CHANGES holds the stimulus file's changes as
-          hdl/sim/stimulus.py's tb form writes them ("cycle port bit
-          level", port 0 for the pins of their own), HIGH the pins held
-          high until then (the MCLR pin), comma-separated, or -. The
-          system reads its pins through two flip-flops: a change at cycle C
-          comes at board clock start(C) - 1, and the instruction starting in
-          cycle C is the first to see it, as in the trace testbench.
+          order). The system reads its pins through two flip-flops: a
+          change at cycle C comes at board clock start(C) - 1, and the
+          instruction starting in cycle C is the first to see it, as in the
+          trace testbench.
 compare   reads what the RTL (ports_tb.vhd), yosys's netlist and the design
           read back from the bitstream (ports_tb.cpp) drove, and fails
           unless the three drove every pin alike at every board clock, the
@@ -41,6 +44,7 @@ import pathlib
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "sim"))
 import tracefile  # noqa: E402  (it finds hdl/lib)
 import parts  # noqa: E402
+import stimulus as stimulus_file  # noqa: E402
 
 
 def fail(message):
@@ -73,20 +77,28 @@ class Build:
         return k
 
 
-def stimulus(build, high, changes, rtl, chip):
-    own = {at: name for name, at in parts.OWN_PINS.items()}
-    events = [(0, build.pins[name], 1) for name in high.split(",") if name != "-"]
-    for line in open(changes):
-        cycle, port, bit, level = map(int, line.split())
-        clock = 0 if cycle == 0 else build.start(cycle) - 1
-        events.append((clock, (port, bit), level))
+def stimulus(build, path, held, given, rtl, chip):
+    """The stimulus file completed, and its levels for the harnesses."""
+    held = None if held == "-" else held
+    try:
+        changes = stimulus_file.read(path, build.columns) if path != "-" else []
+    except stimulus_file.Refused as refused:
+        fail(str(refused))
+    named = stimulus_file.named(changes)
+    low = [name for name in build.port_pins if name not in named and name != held]
+    changes = [stimulus_file.Change(0, 0, name, 0) for name in low] + changes
+    with open(given, "w") as given_file:
+        print("cycle,pin,level", file=given_file)
+        for change in changes:
+            print(f"{change.cycle},{change.pin},{change.level}", file=given_file)
+    events = [(0, name, stimulus_file.idle_level(name, held)) for name in build.pins]
+    events += [(0 if change.cycle == 0 else build.start(change.cycle) - 1, change.pin, change.level)
+               for change in changes]
     events.sort(key=lambda event: event[0])
     order = list(build.pins)
     with open(rtl, "w") as rtl_file, open(chip, "w") as chip_file:
-        for clock, (port, bit), level in events:
-            name = own.get((port, bit)) if port == 0 else \
-                next(name for name, at in build.pins.items() if at == (port, bit))
-            print(clock, port, bit, level, file=rtl_file)
+        for clock, name, level in events:
+            print(clock, *build.pins[name], level, file=rtl_file)
             print(clock, order.index(name), level, file=chip_file)
 
 
@@ -192,7 +204,7 @@ def main():
     if command == ["clocks"] and len(sys.argv) == 4:
         build = Build(sys.argv[2])
         print(build.start(int(sys.argv[3])) + 1)
-    elif command == ["stimulus"] and len(sys.argv) == 7:
+    elif command == ["stimulus"] and len(sys.argv) == 8:
         stimulus(Build(sys.argv[2]), *sys.argv[3:])
     elif command == ["compare"] and len(sys.argv) >= 7 and (len(sys.argv) - 7) % 3 == 0:
         build = Build(sys.argv[2])

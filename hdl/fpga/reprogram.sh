@@ -24,8 +24,8 @@ source "$hdl/lib/parts.sh"
 source "$hdl/fpga/board.sh"
 
 usage="usage: hdl/fpga/reprogram.sh OUTDIR IMAGE"
+[[ ${1:-} != -* ]] || unknown_option "$1"
 [ $# -eq 2 ] || usage_error "$usage"
-[[ $1 != -* ]] || usage_error "$usage"
 [ -f "$1/build.txt" ] || fail "no build in '$1' (build.txt is missing)"
 declare -A built
 while IFS='=' read -r key value; do
@@ -38,9 +38,9 @@ find_image "$2"
 need ghdl icebram icepack
 find_converter
 fosc=${built[fosc]}
-image_setup "$image"
-[ "$config" = "${built[config]}" ] ||
-  fail "the image's config word $config is not the build's ${built[config]}: the config word is logic, build it again with build.sh"
+image_facts "$image"
+[ "${setup[word]}" = "${built[config]}" ] ||
+  fail "the image's config word ${setup[word]} is not the build's ${built[config]}: the config word is logic, build it again with build.sh"
 
 cd "$1"
 convert "$image" prog.HEX -stdlogic
