@@ -6,7 +6,9 @@
 #   straight-line program), built with hdl/fpga/build.sh on the HX8K, the
 #   UP5K and the HX1K, with the ROM in LUTs and in block RAM: the LUTs,
 #   block RAMs, yosys and nextpnr times, maximum frequency and instruction
-#   rate of each build;
+#   rate of each build, or the logic cells it needs where it does not fit,
+#   and the time hdl/fpga/reprogram.sh takes to put the program into a
+#   block RAM build again;
 # - every part (one row for the parts the core builds alike) with
 #   tests/lockstep/watchdog.asm in block RAM on each device, the config
 #   word with the watchdog and MCLR off (the part table's config) and on:
@@ -101,6 +103,13 @@ export root work
   done
 } | xargs -P "$jobs" -L 1 bash -c 'build "$@"' _
 
+# The time reprogram.sh took after a build, in seconds, from its log.
+seconds() {  # log
+  local centiseconds
+  centiseconds=$(sed -n 's/^reprogram: //p' "$1")
+  [ -z "$centiseconds" ] || echo "$((centiseconds / 100)).$(printf %02d $((centiseconds % 100)))"
+}
+
 # A row of the programs' table, from a build's log: its times: and build:
 # lines.
 program_row() {  # log
@@ -109,38 +118,37 @@ program_row() {  # log
   times=$(grep '^times:' "$1" | head -n 1 || true)
   built=$(grep '^build:' "$1" || true)
   if [ -z "$built" ]; then
-    echo "| $name | $(sed -n 's/^build.sh: \(the design needs .*\)/\1/p' "$1" | head -n 1) | | | | | |"
+    echo "| $name | $(sed -n 's/^\(the design needs .*\)/\1/p' "$1" | head -n 1) | | | | | | |"
     return
   fi
   yosys=${times#*yosys } yosys=${yosys%% s*}
   pnr=${times#*nextpnr-ice40 } pnr=${pnr%% s*}
   read -r _ luts _ rams _ fmax _ _ target _ _ _ rate _ <<<"$built"
-  echo "| $name | $luts | $rams | $yosys | $pnr | $fmax (${target}) | $rate |"
+  echo "| $name | $luts | $rams | $yosys | $pnr | $fmax (${target}) | $rate | $(seconds "$1") |"
 }
 
 # A row of the parts' table.
 part_row() {  # names log
-  local names=$1 log=$2 name cells built reprogram
+  local names=$1 log=$2 name cells built
   # PART.off|on.DEVICE.bram
   name=$(basename "$log" .bram.log)
   name=${name#*.}
   name="${name%.*}, ${name#*.}"
   built=$(grep '^build:' "$log" || true)
   if [ -z "$built" ]; then
-    cells=$(sed -n 's/^build.sh: the design needs \([0-9]*\) logic cells; the .* has \([0-9]*\)/needs \1 of \2/p' "$log")
+    cells=$(sed -n 's/^the design needs \([0-9]*\) logic cells; the .* has \([0-9]*\)/needs \1 of \2/p' "$log")
     echo "| $names | $name | ${cells:-failed} | | | | |"
     return
   fi
   cells=$(sed -nE 's|.*ICESTORM_LC: *([0-9]+)/ *([0-9]+).*|\1 of \2|p' "$log" | head -n 1)
-  reprogram=$(sed -n 's/^reprogram: //p' "$log")
   read -r _ luts _ rams _ fmax _ <<<"$built"
-  echo "| $names | $name | $cells | $luts | $rams | $fmax | $((reprogram / 100)).$(printf %02d $((reprogram % 100))) |"
+  echo "| $names | $name | $cells | $luts | $rams | $fmax | $(seconds "$log") |"
 }
 
 table=$work/table.md
 {
-  echo "| program.device[.bram] | SB_LUT4 | SB_RAM40_4K | yosys s | nextpnr s | MHz (target) | instruction rate MHz |"
-  echo "|---|---|---|---|---|---|---|"
+  echo "| program.device[.bram] | SB_LUT4 | SB_RAM40_4K | yosys s | nextpnr s | MHz (target) | instruction rate MHz | reprogram s |"
+  echo "|---|---|---|---|---|---|---|---|"
   for program in "${programs[@]}"; do
     read -r name _ <<<"$program"
     for config in "${configs[@]}"; do

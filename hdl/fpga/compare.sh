@@ -7,14 +7,15 @@
 # netlist and on the routed design read back from the bitstream with
 # icebox_vlog, both under Verilator (ports_tb.cpp), every pin driven
 # from outside as FILE says (the stimulus file of hdl/trace.sh; its cycles
-# are instruction cycles). The three must drive every pin alike at every
-# board clock, the pins may change only where an instruction cycle starts
-# (cycle k at the first board clock edge at or after k * 4 / Fosc
-# seconds), and in every cycle the pins must be those that the core's
-# trace (hdl/trace.sh) and gpsim's (hdl/gpsim-trace.sh, up to where
-# hdl/lockstep.sh ends at one of gpsim's departures from the data sheets)
-# leave: driven to the port's level where its TRIS bit is 0. The first
-# difference names the cycle, the pin and the values.
+# are instruction cycles; a port pin it does not name is held low, for the
+# traces too). The three must drive every pin alike at every board clock,
+# the pins may change only where an instruction cycle starts (cycle k at
+# the first board clock edge at or after k * 4 / Fosc seconds), and in
+# every cycle the pins must be those that the core's trace (hdl/trace.sh)
+# and gpsim's (hdl/gpsim-trace.sh, up to where hdl/lockstep.sh ends at one
+# of gpsim's departures from the data sheets) leave: driven to the port's
+# level where its TRIS bit is 0 (hdl/fpga/pins.py). The first difference
+# names the cycle, the pin and the values.
 #
 #   hdl/fpga/compare.sh [--device hx8k|up5k|hx1k] [--bram] [--fosc HZ|max]
 #                       [--stimulus FILE] [--from OUTDIR] IMAGE PART CYCLES

@@ -46,13 +46,18 @@ int main(int argc, char **argv) {
 #define OWN_PIN(name) inputs.push_back(&chip.name);
   OWN_PINS(OWN_PIN)
 
+  // the next change: its clock (-1: none left), pin and level
   long at = -1, pin = 0, level = 0;
+  bool more = true;
   std::string shown, now(ports.size(), 'z');
   chip.clk = 0;
   chip.eval();
   for (long clock = 0; clock < clocks; clock++) {
     for (;;) {
-      if (at < 0 && std::fscanf(stimulus, "%ld %ld %ld", &at, &pin, &level) != 3) at = -1;
+      if (at < 0 && more) {
+        more = std::fscanf(stimulus, "%ld %ld %ld", &at, &pin, &level) == 3;
+        if (!more) at = -1;
+      }
       if (at < 0 || at > clock) break;
       *inputs.at(pin) = level;
       at = -1;
