@@ -70,9 +70,11 @@ class At:
 
 # What a departure's check finds: the core's line `line` must be the reset
 # vector's, in cycle `cycle`, with TO, PD (and GPWUF) as given; or gpsim
-# can show nothing more and the comparison ends; or the lines just differ.
+# can show nothing more and the comparison ends; or the line is as the
+# data sheets say and the comparison goes on; or the lines just differ.
 Reset = collections.namedtuple("Reset", "event line cycle to pd gpwuf", defaults=(False,))
 Ends = collections.namedtuple("Ends", "event")
+GOES_ON = "goes on"
 DIFFER = "differ"
 
 
@@ -130,6 +132,14 @@ def tmr0_at_wakeup(run, at):
     return None
 
 
+def sleep_cycle(run, at):
+    """SLEEP's line, one count of TMR0 ahead of gpsim's and the same but
+    for that."""
+    if at.core is None or at.core.value("opcode") != SLEEP or not same_but_tmr0(at):
+        return None
+    return GOES_ON if at.core.value("tmr0") == (at.gpsim.value("tmr0") + 1) & 0xFF else None
+
+
 def no_watchdog(run, at):
     core = at.core
     if not run.watchdog or run.gpsim_wdt != "none" or core is None or \
@@ -175,6 +185,11 @@ DEPARTURES = [
               "TMR0 stops in sleep and keeps its value at the wake-up: where gpsim's line "
               "after the wake-up differs from the core's in TMR0 alone, the core's line must "
               "be the reset vector's, in gpsim's cycle, with TO = PD = 0", tmr0_at_wakeup),
+    Departure("s", "SLEEP's own cycle: gpsim's 16C5x do not count it in TMR0 on the "
+                   "instruction clock (its other parts count it, as any instruction's cycle)",
+              "TMR0 counts the cycle of SLEEP and stops after it: where the core's SLEEP line "
+              "differs from gpsim's in TMR0 alone, one count ahead, the comparison goes on",
+              sleep_cycle),
     Departure("c", "no watchdog on the 16C5x: gpsim ignores WDTE, and SLEEP never wakes",
               "the core's watchdog times out at c + P + 1 after the instruction at c that last "
               "started it again (CLRWDT, SLEEP, an OPTION write that changes its ratio, "
@@ -256,7 +271,7 @@ class Compare:
                 at = At(i, core, gpsim, before, woke, timeout_at, len(self.core))
                 for departure in DEPARTURES:
                     found = departure.check(run, at) if departure.check else None
-                    if found == DIFFER:
+                    if found in (DIFFER, GOES_ON):
                         break
                     if isinstance(found, Ends):
                         print(f"{i} instructions match ({run.what}), then {found.event} "
@@ -264,7 +279,8 @@ class Compare:
                         raise Done(0)
                     if found:
                         self.reset(found, departure.letter)
-                self.differ(i)
+                if found != GOES_ON:
+                    self.differ(i)
             op, pc, cycle = core.value("opcode"), core.value("pc"), core.value("cycle")
             status, new_option = core.value("status"), core.value("option")
             # What starts the watchdog again: CLRWDT, SLEEP, an OPTION write
