@@ -248,6 +248,9 @@ class Reader:
             state.symbols[fields[0]] = int(fields[2], 16)
         elif re.fullmatch("-?[0-9]+ = 0x[0-9A-Fa-f]+", text):
             self.record(int(fields[0]))
+        elif text.lstrip().startswith("Reset: "):
+            # every reset sets the TRIS registers to ones, those it follows too
+            self.tracked = list(self.part.tracked)
 
     def line(self, status):
         """The line of the instruction at prev_pc, with the state given."""

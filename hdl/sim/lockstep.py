@@ -55,6 +55,11 @@ Before = collections.namedtuple("Before", "op pc status cycle")
 POWER_ON = Before(op=None, pc=None, status=0x18, cycle=-1)
 
 
+def before(line):
+    """What a core's line says to the comparison of the next."""
+    return Before(*(line.value(name) for name in ("opcode", "pc", "status", "cycle")))
+
+
 @dataclasses.dataclass
 class At:
     """The first line that differs, index i (0 for the first instruction),
@@ -66,6 +71,8 @@ class At:
     woke: bool                # that line is a wake-up from a pin change
     timeout_at: int           # the cycle the core's watchdog times out in
     core_lines: int           # the lines of the core's trace
+
+
 
 
 # What a departure's check finds: the core's line `line` must be the reset
@@ -87,22 +94,29 @@ class Departure:
 
 
 def mclr_low(run, at):
-    """MCLR fell after the line before and rose again by this line."""
+    """MCLR fell after the line before and rose again by this line; or it
+    falls as the instruction after this line would start (gpsim's line
+    then shows the reset already) and the core's next line is the one
+    after the release."""
     if not run.mclr or at.core is None:
         return None
-    fell, rise = False, -1
+    start = at.core.value("cycle")
+    fell, rise = None, -1
     for cycle, level in run.mclr:
-        if not fell and level == 0 and at.before.cycle < cycle <= at.core.value("cycle"):
-            fell = True
-        elif fell and level == 1:
+        # an instruction that starts before a change and lasts up to it
+        # shows the change on its line: two cycles at the most
+        if fell is None and level == 0 and at.before.cycle < cycle <= start + 2:
+            fell = cycle
+        elif fell is not None and level == 1:
             rise = cycle
             break
     if rise < 0:
         return None
-    if at.before.op == SLEEP:
-        return Reset("gpsim runs while MCLR is low", at.i, rise, 1, 0)
-    return Reset("gpsim runs while MCLR is low", at.i, rise, bit(at.before.status, TO),
-                 bit(at.before.status, PD))
+    line, last = (at.i, at.before) if fell <= start else (at.i + 1, before(at.core))
+    if last.op == SLEEP:
+        return Reset("gpsim runs while MCLR is low", line, rise, 1, 0)
+    return Reset("gpsim runs while MCLR is low", line, rise, bit(last.status, TO),
+                 bit(last.status, PD))
 
 
 def pin_wakeup(run, at):
@@ -261,14 +275,14 @@ class Compare:
             say("the headers differ")
             self.show(self.headers[1], self.headers[0])
             raise Done(1)
-        before, woke = POWER_ON, False
+        last, woke = POWER_ON, False
         clear = -1                   # power-on starts the watchdog
         option = 0xFF                # OPTION at reset
         for i in range(max(len(self.core), len(self.gpsim))):
             core, gpsim = self.line(self.core, i), self.line(self.gpsim, i)
             timeout_at = clear + run.period(option) + 1
             if core is None or gpsim is None or core.text != gpsim.text:
-                at = At(i, core, gpsim, before, woke, timeout_at, len(self.core))
+                at = At(i, core, gpsim, last, woke, timeout_at, len(self.core))
                 for departure in DEPARTURES:
                     found = departure.check(run, at) if departure.check else None
                     if found in (DIFFER, GOES_ON):
@@ -288,11 +302,11 @@ class Compare:
             # wake-up (as if in the cycle before the reset vector's).
             if op in (SLEEP, CLRWDT) or (op == OPTION and run.period(new_option) != run.period(option)):
                 clear = cycle
-            woke = before.op == SLEEP and pc == run.vector and bit(status, GPWUF)
+            woke = last.op == SLEEP and pc == run.vector and bit(status, GPWUF)
             if pc == run.vector and (cycle >= timeout_at - 1 or woke):
                 clear = cycle - 1
             option = new_option
-            before = Before(op, pc, status, cycle)
+            last = before(core)
         print(f"{len(self.core)} instructions match ({run.what})")
         raise Done(0)
 

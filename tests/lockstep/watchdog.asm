@@ -1,5 +1,6 @@
 ; The watchdog, with the prescaler's ratio 2^PS: after each reset keeps
-; STATUS (TO, PD) and counts the resets, clears the watchdog once, then
+; STATUS (TO, PD) and counts the resets, loads TRIS with the bits no pin
+; has (a reset sets only the pins' own), clears the watchdog once, then
 ; either loops without clearing it until it times out (SLEEPS 0) or
 ; sleeps until it ends the sleep (SLEEPS 1). With OPTIONS 1 it clears it
 ; with no CLRWDT: the OPTION write that changes the ratio from reset's
@@ -14,6 +15,8 @@ COUNT   equ     0x12
         movf    3, w            ; STATUS
         movwf   WHY
         incf    RESETS, f
+        movlw   0xff            ; TRIS bits no pin has, which a reset clears
+        tris    6
         movlw   0x08 | PS       ; the prescaler to the watchdog
         option
   if OPTIONS
