@@ -215,6 +215,7 @@ class Reader:
         self.records = self.lines = 0
         # the record before: the instruction of this one and its state
         self.prev_cycles = self.prev_pc = self.prev_w = 0
+        self.prev_option = 0xFF
         self.prev_executed = None
 
     def feed(self, text):
@@ -277,6 +278,7 @@ class Reader:
 
     def next_from(self, cycles):
         self.prev_cycles, self.prev_pc, self.prev_w = cycles, self.pc, self.state.w
+        self.prev_option = self.state.option
         self.prev_executed = self.executed
 
     def go_on(self):
@@ -293,10 +295,10 @@ class Reader:
     def quiet(self, why):
         raise End(0, f"{why} after {self.lines} instructions")
 
-    def can_wake(self, now):
-        """Whether anything can end a sleep that starts at cycle now:
-        gpsim's watchdog, MCLR falling, or, with wake-up on change on
-        (OPTION bit 7 clear), a change of a wake-up pin."""
+    def can_wake(self, now, option):
+        """Whether anything can end a sleep that starts at cycle now under
+        OPTION: gpsim's watchdog, MCLR falling, or, with wake-up on change
+        on (OPTION bit 7 clear), a change of a wake-up pin."""
         part = self.part
         if part.watchdog:
             return True
@@ -305,7 +307,7 @@ class Reader:
                 continue
             if (port, bit) == part.mclr and level == 0:
                 return True
-            if port == 6 and self.state.option < 128 and tracefile.bit(part.wake, bit):
+            if port == 6 and option < 128 and tracefile.bit(part.wake, bit):
                 return True
         return False
 
@@ -339,8 +341,10 @@ class Reader:
         self.line(state.status)
         if held and cycles >= part.bound:
             self.quiet("MCLR stays low")
-        # A SLEEP from which nothing can wake: gpsim would sleep for good.
-        if op == tracefile.SLEEP and not self.can_wake(self.prev_cycles):
+        # A SLEEP from which nothing can wake: gpsim would sleep for good
+        # (unless the step woke it already, in the cycle after).
+        if op == tracefile.SLEEP and self.pc != part.words - 1 and \
+                not self.can_wake(self.prev_cycles, self.prev_option):
             self.quiet("the part sleeps with nothing left to wake it")
         self.asleep = op == tracefile.SLEEP
         self.next_from(cycles)

@@ -123,6 +123,13 @@ def pin_wakeup(run, at):
     if at.woke:
         return Ends("gpsim runs out of its trace's sight after the wake-up on pin change")
     gpsim = at.gpsim
+    if at.core is not None and at.core.value("opcode") == SLEEP and gpsim is not None and \
+            bit(gpsim.value("status"), GPWUF):
+        # the wake-up comes in the cycle after SLEEP, and gpsim's line of
+        # SLEEP shows its reset already
+        return Reset("gpsim wakes on pin change in the cycle after SLEEP, its SLEEP line "
+                     "after the reset, and then runs out of its trace's sight", at.i + 1,
+                     at.core.value("cycle") + 1, 1, 0, gpwuf=True)
     if at.before.op != SLEEP or gpsim is None or gpsim.value("pc") != run.vector or \
             not bit(gpsim.value("status"), GPWUF):
         return None
