@@ -44,6 +44,7 @@ class Run:
     watchdog: bool            # the config word runs the core's watchdog
     gpsim_wdt: str            # what gpsim's watchdog does (parts.tsv)
     mclr: list                # the MCLR pin's changes as (cycle, level)
+    osccal: int               # OSCCAL's value at reset, None where no OSCCAL
 
     def period(self, option):
         """The watchdog's period under an OPTION value."""
@@ -70,9 +71,8 @@ class At:
     before: Before            # the core's line before
     woke: bool                # that line is a wake-up from a pin change
     timeout_at: int           # the cycle the core's watchdog times out in
-    core_lines: int           # the lines of the core's trace
-
-
+    core_lines: list          # the core's trace
+    osccal_moved: bool        # a write before gave OSCCAL another value
 
 
 # What a departure's check finds: the core's line `line` must be the reset
@@ -168,8 +168,22 @@ def no_watchdog(run, at):
         return None
     if at.before.op == SLEEP:
         return Reset("gpsim has no watchdog to end the sleep", at.i, at.timeout_at, 0, 0)
-    if not bit(core.value("status"), TO) and at.core_lines > at.i + 1:
+    if not bit(core.value("status"), TO) and len(at.core_lines) > at.i + 1:
         return Reset("gpsim has no watchdog to reset the part", at.i + 1, at.timeout_at, 0, 1)
+    return None
+
+
+def oscillator(run, at):
+    """After OSCCAL took another value, the core's watchdog times out when
+    the data sheets' period says: its line at the reset vector in that
+    cycle, whatever gpsim's lines show."""
+    if not (run.watchdog and at.osccal_moved and run.gpsim_wdt != "none"):
+        return None
+    for j in range(at.i, len(at.core_lines)):
+        line = at.core_lines[j]
+        if line.value("cycle") >= at.timeout_at:
+            sleeping = (at.core_lines[j - 1].value("opcode") if j else None) == SLEEP
+            return Reset("gpsim's clock follows OSCCAL", j, at.timeout_at, 0, 0 if sleeping else 1)
     return None
 
 
@@ -217,9 +231,12 @@ DEPARTURES = [
               "power-on at -1, a timeout), and resets with TO = 0, and PD = 0 in sleep",
               no_watchdog),
     Departure("o", "a write to OSCCAL that changes its value changes gpsim's clock, and with it "
-                   "the watchdog's period in instruction cycles",
-              "OSCCAL does not change the clock; not compared: the tests do not write OSCCAL",
-              None),
+                   "the watchdog's period in instruction cycles (a program that copies W to "
+                   "OSCCAL from an image without the calibration word writes 0)",
+              "OSCCAL does not change the clock: after such a write, the core's watchdog "
+              "times out at c + P + 1 after the instruction at c that last started it again, "
+              "and the comparison ends at the core's line at the reset vector then",
+              oscillator),
 ]
 
 
@@ -282,14 +299,15 @@ class Compare:
             say("the headers differ")
             self.show(self.headers[1], self.headers[0])
             raise Done(1)
-        last, woke = POWER_ON, False
+        last, woke, moved = POWER_ON, False, False
+        osccal = run.osccal
         clear = -1                   # power-on starts the watchdog
         option = 0xFF                # OPTION at reset
         for i in range(max(len(self.core), len(self.gpsim))):
             core, gpsim = self.line(self.core, i), self.line(self.gpsim, i)
             timeout_at = clear + run.period(option) + 1
             if core is None or gpsim is None or core.text != gpsim.text:
-                at = At(i, core, gpsim, last, woke, timeout_at, len(self.core))
+                at = At(i, core, gpsim, last, woke, timeout_at, self.core, moved)
                 for departure in DEPARTURES:
                     found = departure.check(run, at) if departure.check else None
                     if found in (DIFFER, GOES_ON):
@@ -313,6 +331,9 @@ class Compare:
             if pc == run.vector and (cycle >= timeout_at - 1 or woke):
                 clear = cycle - 1
             option = new_option
+            if osccal is not None:
+                moved = moved or core.value("r5") != osccal
+                osccal = core.value("r5")
             last = before(core)
         print(f"{len(self.core)} instructions match ({run.what})")
         raise Done(0)
@@ -334,7 +355,8 @@ def main():
         mclr = [(change.cycle, change.level) for change in changes if change.pin == found.held]
     run = Run(what=f"{part}, {flavour}", vector=int(columns["words"]) - 1,
               wdt=float(columns["wdt"]), watchdog=found.watchdog,
-              gpsim_wdt=columns["gpsim_wdt"], mclr=mclr)
+              gpsim_wdt=columns["gpsim_wdt"], mclr=mclr,
+              osccal=None if columns["osccal"] == "-" else int(columns["osccal"], 16))
     try:
         Compare(run, gpsim_path, core_path).compare()
     except Done as done:

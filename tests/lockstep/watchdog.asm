@@ -5,13 +5,18 @@
 ; sleeps until it ends the sleep (SLEEPS 1). With OPTIONS 1 it clears it
 ; with no CLRWDT: the OPTION write that changes the ratio from reset's
 ; starts it again, the same ratio written again 768 cycles later does
-; not. Assembled for each part with gpasm -p PART -D CONFIG=<config word,
-; watchdog on> -D PS=n -D SLEEPS=n -D OPTIONS=n.
+; not. With OSCCAL 1 it first copies W to OSCCAL, as firmware does with
+; the calibration value (here 0: the image has no word at the reset
+; vector). Assembled for each part with gpasm -p PART -D CONFIG=<config
+; word, watchdog on> -D PS=n -D SLEEPS=n -D OPTIONS=n -D OSCCAL=n.
         __config CONFIG
 RESETS  equ     0x10
 WHY     equ     0x11
 COUNT   equ     0x12
         org     0
+  if OSCCAL
+        movwf   5               ; OSCCAL: the calibration value, here 0
+  endif
         movf    3, w            ; STATUS
         movwf   WHY
         incf    RESETS, f
