@@ -187,6 +187,18 @@ def oscillator(run, at):
     return None
 
 
+def unused_code(run, at):
+    """A code gpsim runs as an instruction that no instruction has: the
+    core's line holds what its line before does, as after a NOP."""
+    if at.core is None or at.i == 0 or not (0x00D <= at.core.value("opcode") <= 0x00F or
+                                             0x041 <= at.core.value("opcode") <= 0x05F):
+        return None
+    kept = [name for name in at.core.names if name not in ("n", "cycle", "pc", "opcode", "tmr0")]
+    if any(at.core[name] != at.core_lines[at.i - 1][name] for name in kept):
+        return DIFFER
+    return Ends(f"gpsim runs the code {at.core['opcode']} as an instruction, the core as a NOP")
+
+
 def same_but_tmr0(at):
     """Whether the two lines agree in every column but TMR0."""
     if at.core is None or at.gpsim is None or len(at.core.fields) != len(at.gpsim.fields):
@@ -230,6 +242,10 @@ DEPARTURES = [
               "started it again (CLRWDT, SLEEP, an OPTION write that changes its ratio, "
               "power-on at -1, a timeout), and resets with TO = 0, and PD = 0 in sleep",
               no_watchdog),
+    Departure("u", "codes no instruction has: gpsim runs 0x00D to 0x00F as TRIS and 0x041 to "
+                   "0x05F as CLRW",
+              "every such code runs as a NOP: the core's line holds what the line before does "
+              "(but TMR0), and the comparison ends there", unused_code),
     Departure("o", "a write to OSCCAL that changes its value changes gpsim's clock, and with it "
                    "the watchdog's period in instruction cycles (a program that copies W to "
                    "OSCCAL from an image without the calibration word writes 0)",
