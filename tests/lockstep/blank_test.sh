@@ -5,7 +5,8 @@
 # the MCLR pin, held high; on the 16C5x, where gpsim has no watchdog, and
 # the 10F200, which gpsim runs at a clock of its own, hdl/lockstep.sh
 # checks the core's reset against the data sheets. Each script says once
-# that the image has no config word.
+# that the image has no config word. MCLR held low for good ends the
+# core's trace, the watchdog on or not.
 #
 #   blank_test.sh MORVELIN FLAVOUR
 set -euo pipefail
@@ -40,6 +41,14 @@ for case in "${cases[@]}"; do
   IFS=, read -r _ _ pc _ _ _ status_bits _ < <(grep "^[0-9]*,$reset," "$work/core.csv" || true)
   if [ "${pc:-}" != "$vector" ] || (( 16#${status_bits:-10} & 0x10 )); then
     echo "FAIL: $part: no watchdog reset at cycle $reset: $(grep "^[0-9]*,$reset," "$work/core.csv")" >&2
+    status=1
+  fi
+  # MCLR low for good holds the watchdog too: the trace ends.
+  printf 'cycle,pin,level\n100,mclr,0\n' >"$work/low.csv"
+  lines=$(timeout 60 "$root/hdl/trace.sh" "${fetch[@]}" --stimulus "$work/low.csv" "$hex" "$part" \
+    "$count" "$flavour" 2>/dev/null | wc -l) || true
+  if [ "$lines" -lt 2 ] || [ "$lines" -gt 100 ]; then
+    echo "FAIL: $part: with MCLR low for good from cycle 100 the trace has $lines lines" >&2
     status=1
   fi
   for trace in trace.sh gpsim-trace.sh; do
