@@ -244,7 +244,7 @@ DEPARTURES = [
     Departure("c", "no watchdog on the 16C5x: gpsim ignores WDTE, and SLEEP never wakes",
               "the core's watchdog times out at c + P + 1 after the instruction at c that last "
               "started it again (CLRWDT, SLEEP, an OPTION write that changes its ratio, "
-              "power-on at -1, a timeout), and resets with TO = 0, and PD = 0 in sleep",
+              "power-on at 0, a timeout), and resets with TO = 0, and PD = 0 in sleep",
               no_watchdog),
     Departure("u", "codes no instruction has: gpsim runs 0x00D to 0x00F as TRIS and 0x041 to "
                    "0x05F as CLRW",
@@ -323,7 +323,7 @@ class Compare:
             raise Done(1)
         last, woke, moved = POWER_ON, False, False
         osccal = run.osccal
-        clear = -1                   # power-on starts the watchdog
+        clear = 0                    # power-on starts the watchdog, as if in cycle 0
         option = 0xFF                # OPTION at reset
         for i in range(max(len(self.core), len(self.gpsim))):
             core, gpsim = self.line(self.core, i), self.line(self.gpsim, i)
