@@ -179,14 +179,17 @@ prove_decode() {  # folder
   mkdir -p "$cex_dir"
   cp decode.vcd "$cex_dir/decode.vcd"
   # the counterexample's inputs and the outputs that differ there
-  values=$(awk '$1 ~ /^\\(opcode|w|f|carry_in)$/ { sub(/^\\/, "", $1); printf "%s %s, ", $1, $3 }' yosys.log)
+  values=$(awk '$1 ~ /^\\(opcode|w|f|carry_in)$/ { v[substr($1, 2)] = $2 }
+    END { printf "word %03x, w %02x, f %02x, carry %d", v["opcode"], v["w"], v["f"], v["carry_in"] }' \
+    yosys.log)
   bad=$(awk '$1 == "\\differs" { print $4 }' yosys.log)
   local names=(to_file to_w result set_c set_dc set_z carry half_carry zero skip
     op_option op_sleep op_clrwdt op_tris op_retlw op_call op_goto)
   for i in "${!names[@]}"; do
     [ "${bad:$i:1}" = 1 ] && differ+=("${names[i]}")
   done
-  echo "fails 0 for ${values%, } ${differ[*]} differ from the instruction set" >result
+  local IFS=,
+  echo "fails 0 for $values: ${differ[*]} differ from the instruction set" | sed 's/,\([a-z]\)/, \1/g' >result
 }
 
 # Runs the tasks given, N at a time, each in the background as the task
@@ -217,7 +220,13 @@ ghdl -a --std=08 --workdir="$work/ghdl" "${core_files[@]}" >"$work/ghdl.log" 2>&
 builds=()
 wanted decode && builds+=(decode)
 for part in "${parts[@]}"; do
-  builds+=("$part main" "$part wdt")
+  for check in "${checks[@]}"; do
+    if [ "$check" != wdt ] && wanted "$check"; then
+      builds+=("$part main")
+      break
+    fi
+  done
+  wanted wdt && builds+=("$part wdt")
 done
 build_task() {
   local part kind config
@@ -270,8 +279,12 @@ for task in "${tasks[@]}"; do
       { echo "$script: $name: the build failed: $(grep -m 1 ERROR "$work/$part.$kind/yosys.log" 2>/dev/null)" >&2
         failed=$((failed + 1)); continue; }
   fi
-  [ -f "$dir/result" ] || continue           # not run: --first stopped
-  read -r kind rest <"$dir/result"
+  [ -d "$dir" ] || continue                  # not started: --first stopped
+  if [ -f "$dir/result" ]; then
+    read -r kind rest <"$dir/result"
+  else
+    kind=error rest="the check stopped: $(tail -n 1 "$dir"/*.log 2>/dev/null | tail -n 1)"
+  fi
   case $kind in
     holds)
       read -r seconds bound <<<"$rest"
