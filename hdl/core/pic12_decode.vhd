@@ -119,11 +119,13 @@ begin
       elsif low_bits >= 5 and low_bits <= 7 then  -- TRIS f
         op_tris <= true;
       end if;
-    elsif op_group = 16#01# then            -- CLRW, CLRF
-      kind <= R_ZERO;
-      file_dest := opcode(5) = '1';
-      w_dest := opcode(5) = '0';
-      set_z <= true;
+    elsif op_group = 16#01# then            -- CLRF; CLRW, the word 0x040 alone
+      if opcode(5) = '1' or low_bits = 0 then
+        kind <= R_ZERO;
+        file_dest := opcode(5) = '1';
+        w_dest := opcode(5) = '0';
+        set_z <= true;
+      end if;
     elsif op_group = 16#02# then            -- SUBWF: f + not W + 1
       kind <= R_SUB;
       carry <= sub_sum(8);
