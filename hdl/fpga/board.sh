@@ -7,7 +7,8 @@
 # part (porta0, portb3, gpio2, ...: parts.sh's part_pins), driven while its
 # TRIS bit is 0, plus clk, mclr (active low: the core is in reset while it
 # is low) and t0cki where the part has a pin of its own for it (the core
-# does not count T0CKI yet: the pin is there for the board's wiring).
+# counts T0CKI edges; the board ties pic12_system's pins_t0cki low for now:
+# the pin is there for the board's wiring).
 
 # Sets device to the device named and nextpnr to its nextpnr options (the
 # board's package and pin file).
@@ -25,20 +26,26 @@ device_options() {  # hx8k|up5k
 board_pins() {
   echo clk
   echo mclr
-  part_pins | awk '$1 != "mclr" { print $1 }'
+  local name
+  while read -r name _; do
+    [ "$name" = mclr ] || echo "$name"
+  done < <(part_pins)
 }
 
 # The lines of the board's pin file for the chip's pins, in pin order.
 board_pcf() {
   local pin
   for pin in $(board_pins); do
-    awk -v pin="$pin" '$1 == "set_io" && $2 == pin' "$pcf"
+    grep -E "^[[:space:]]*set_io[[:space:]]+$pin([[:space:]]|$)" "$pcf"
   done
 }
 
 # The chip's port pins, one a line: its name, its port (5, 6, 7), its bit.
 port_pins() {
-  part_pins | awk '$1 != "mclr" && $1 != "t0cki" { split($2, at, "."); print $1, at[1], at[2] }'
+  local name at
+  while read -r name at; do
+    [ "$name" = mclr ] || [ "$name" = t0cki ] || echo "$name ${at%.*} ${at#*.}"
+  done < <(part_pins)
 }
 
 # Prints the chip as Verilog, module pic12_board: an SB_IO per port pin,
@@ -48,10 +55,12 @@ board_top() {
   pins=$(board_pins | paste -sd , | sed 's/,/, inout /g; s/^clk, inout mclr/input clk, input mclr/; s/inout t0cki/input t0cki/')
   echo "module pic12_board ($pins);"
   echo "  wire [7:0] in5, in6, in7, out5, out6, out7, tris5, tris6, tris7;"
+  # GHDL's synthesis flattens the records: one vector per field, port 5
+  # in the highest bits.
   echo "  pic12_system system (.clk(clk), .reset(!mclr),"
-  echo "    .port5_in(in5), .port6_in(in6), .port7_in(in7),"
-  echo "    .port5_out(out5), .port6_out(out6), .port7_out(out7),"
-  echo "    .port5_tris(tris5), .port6_tris(tris6), .port7_tris(tris7), .port6_pullup());"
+  echo "    .pins_ports({in5, in6, in7}), .pins_mclr(1'b1), .pins_t0cki(1'b0),"
+  echo "    .drive_latch({out5, out6, out7}), .drive_tris({tris5, tris6, tris7}),"
+  echo "    .drive_pullup6());"
   for port in 5 6 7; do
     for bit in 0 1 2 3 4 5 6 7; do
       if (( ! (16#${facts[pins$port]} >> bit & 1) )); then
