@@ -31,7 +31,8 @@
 //              where the part wakes on a pin change; 0: none)
 //   ONE_TRIS   1: TRIS 5, 6 and 7 all load the TRIS of port 6
 //   T0CKI      the T0CKI pin among the 24 port pins (ports 5 to 7, port 5
-//              in the lowest bits); 0 where it is a pin of its own
+//              in the highest bits, as pins_ports); 0 where it is a pin of
+//              its own
 //   FOSC4      1: OSCCAL<0> puts the instruction clock out on GP2
 //   BANKS      RAM banks of registers 0x10-0x1F, selected by FSR<6:5>
 //   FIRST_RAM  the first general purpose register below 0x10 (16: none)
@@ -50,7 +51,7 @@ module core_check #(
 ) (
   input        clk,
   input [11:0] data,        // the program word at Addr
-  input [23:0] pins,        // the levels on ports 5 to 7
+  input [23:0] pins,        // the levels on ports 5 to 7, as pins_ports
   input        t0cki,       // T0CKI where it is a pin of its own
   input [6:0]  any_ram,     // in the reset cycle: the register ram checks
   // the checks, in the order prove.sh runs them
@@ -58,9 +59,11 @@ module core_check #(
   output       bad_ports, bad_stack, bad_tmr0, bad_reset, bad_wake, bad_wdt);
 
   localparam RAM_BYTES = 16 - FIRST_RAM + 16 * BANKS;
+  localparam MAX_GPR = 72;                        // view_ram's registers
   localparam [10:0] MASK = WORDS - 1;
   localparam [7:0] FSR_ONES = ~(32 * BANKS - 1);   // FSR bits that read 1
-  localparam [23:0] PORT_PINS = {PINS7, PINS6, PINS5};
+  // port 5 in the highest bits, as GHDL writes an array (5 to 7)
+  localparam [23:0] PORT_PINS = {PINS5, PINS6, PINS7};
   localparam [23:0] INPUT_ONLY = {8'h00, INPUTS6, 8'h00};
   localparam [23:0] GP2 = FOSC4 ? 24'h000400 : 24'h0;
 
@@ -71,18 +74,27 @@ module core_check #(
   wire [10:0] addr;
   wire [23:0] latch, direction, tris;
   wire [7:0]  pullup6;
-  wire        busy, asleep;
+  wire        busy, awake;
   wire [7:0]  w, tmr0, status, fsr, option, r5, r6, r7;
-  wire [8*RAM_BYTES-1:0] ram;
+  wire [8*MAX_GPR-1:0] ram;
 
-  core_view #(.RAM_BYTES(RAM_BYTES)) dut (
-    .clk(clk), .reset(first), .Data(data), .Addr(addr),
+  // The core's record ports as GHDL's Verilog has them: one port per
+  // field, an array as one vector with its first element highest. MCLR is
+  // held high; the 16C5x's own pin is the only MCLR with the config words
+  // the checks use.
+  pic12_core dut (
+    .clk(clk), .ce(1'b1), .reset(first), .Data(data), .Addr(addr), .Fetch(),
     .pins_ports(pins), .pins_mclr(1'b1), .pins_t0cki(t0cki),
     .drive_latch(latch), .drive_tris(direction), .drive_pullup6(pullup6),
-    .view_busy(busy), .view_asleep(asleep), .view_w(w), .view_tmr0(tmr0),
+    .view_busy(busy), .view_awake(awake), .view_w(w), .view_tmr0(tmr0),
     .view_status(status), .view_fsr(fsr), .view_option(option),
     .view_r5(r5), .view_r6(r6), .view_r7(r7), .view_tris(tris),
     .view_ram(ram));
+  wire asleep = !awake;
+  // port n's byte of a 24-bit port vector
+  function [4:0] at(input integer n);
+    at = 8 * (7 - n);
+  endfunction
 
   // ---- the register file as the instruction starting now finds it ----
 
@@ -103,7 +115,7 @@ module core_check #(
     begin
       ram_byte = 8'h00;
       for (j = 0; j < RAM_BYTES; j = j + 1)
-        if (i == j) ram_byte = ram[8*j +: 8];
+        if (i == j) ram_byte = ram[8 * (MAX_GPR - 1 - j) +: 8];
     end
   endfunction
 
@@ -125,9 +137,9 @@ module core_check #(
       2: f = pc1[7:0];                          // PCL
       3: f = status;
       4: f = fsr;
-      5: f = PINS5 != 0 ? port_reads[7:0] : r5; // PORTA, or OSCCAL
-      6: f = port_reads[15:8];
-      7: f = PINS7 != 0 ? port_reads[23:16] : is_ram(7) ? ram_byte(0) : 8'h00;
+      5: f = PINS5 != 0 ? port_reads[at(5) +: 8] : r5;   // PORTA, or OSCCAL
+      6: f = port_reads[at(6) +: 8];
+      7: f = PINS7 != 0 ? port_reads[at(7) +: 8] : is_ram(7) ? ram_byte(0) : 8'h00;
       default: f = is_ram(target) ? ram_byte(ram_index(target, bank)) : 8'h00;
     endcase
   end
@@ -180,8 +192,8 @@ module core_check #(
     next_tris = tris;
     next_latch = latch;
     for (n = 5; n <= 7; n = n + 1) begin
-      if (is_tris && tris_port == n) next_tris[8*(n-5) +: 8] = w;
-      if (to_f && target == n) next_latch[8*(n-5) +: 8] = result;
+      if (is_tris && tris_port == n) next_tris[at(n) +: 8] = w;
+      if (to_f && target == n) next_latch[at(n) +: 8] = result;
     end
   end
 
@@ -361,8 +373,8 @@ module core_check #(
      ((tris ^ want_tris) & PORT_PINS) != 0 || ((latch ^ want_latch) & latched) != 0);
   // what registers 5 to 7 read, which pins the core drives, the pull-ups
   assign bad_ports = run && start &&
-    ((PINS5 != 0 && r5 != port_reads[7:0]) || r6 != port_reads[15:8] ||
-     (PINS7 != 0 && r7 != port_reads[23:16]) ||
+    ((PINS5 != 0 && r5 != port_reads[at(5) +: 8]) || r6 != port_reads[at(6) +: 8] ||
+     (PINS7 != 0 && r7 != port_reads[at(7) +: 8]) ||
      ((direction ^ (tris | INPUT_ONLY)) & PORT_PINS & ~T0CKI &
       ~(FOSC4 && r5[0] ? GP2 : 24'h0)) != 0 ||
      pullup6 != (option[6] ? 8'h00 : PULLUPS6));

@@ -84,7 +84,7 @@ checker_parameters() {
   local t0cki=0 port bit
   if [ "${facts[t0cki]}" != - ]; then
     port=${facts[t0cki]%.*} bit=${facts[t0cki]#*.}
-    t0cki=$(( 1 << (8 * (port - 5) + bit) ))
+    t0cki=$(( 1 << (8 * (7 - port) + bit) ))   # port 5 highest
   fi
   echo "-set WORDS ${facts[words]} -set PINS5 $((16#${facts[pins5]}))" \
     "-set PINS6 $((16#${facts[pins6]})) -set PINS7 $((16#${facts[pins7]}))" \
@@ -107,7 +107,7 @@ build() {  # folder, part, config, wdt cycles, checker parameters
   ghdl --synth --std=08 --out=verilog --workdir="$work/ghdl" -gPART="$2" -gCONFIG="$3" \
     -gWDT_CYCLES="$4" pic12_core >core.v
   yosys -q -l yosys.log -p "read_verilog core.v;
-    read_verilog $formal/isa.v $formal/core_view.v $formal/core_check.v;
+    read_verilog $formal/isa.v $formal/core_check.v;
     chparam $5 core_check; prep -flatten -top core_check; async2sync; zinit -all;
     dffunmap; write_rtlil design.il; opt -full; techmap; opt -fast; dffunmap;
     abc -g AND -fast; setundef -anyseq; opt_clean; write_aiger -miter -I -zinit -no-startoffset -map design.map design.aig" \
