@@ -204,9 +204,9 @@ module core_check #(
                         ? result : ram_byte(pick);
 
   // The next instruction's address, and whether this one takes two cycles.
-  // The stack's return addresses are unknown until a CALL pushes one.
-  reg s1_known = 0, s2_known = 0;
-  reg [10:0] s1, s2;
+  // The stack's two levels start at 0, as the core declares them (and
+  // gpsim starts them; the data sheets leave them unknown).
+  reg [10:0] s1 = 0, s2 = 0;
   reg [10:0] next_pc;
   always @* begin
     next_pc = pc1;
@@ -221,17 +221,11 @@ module core_check #(
                     (to_f && target == 2);
 
   always @(posedge clk) begin
-    if (first) begin
-      s1_known <= 0;
-      s2_known <= 0;
-    end else if (start && is_call) begin
+    if (start && is_call) begin
       s1 <= pc1;
       s2 <= s1;
-      s1_known <= 1;
-      s2_known <= s1_known;
     end else if (start && is_retlw) begin       // level 2 stays as it is
       s1 <= s2;
-      s1_known <= s2_known;
     end
   end
 
@@ -240,7 +234,7 @@ module core_check #(
   reg [7:0]  want_w, want_status, want_fsr, want_option, want_osccal, want_ram;
   reg [23:0] want_tris, want_latch;
   reg [10:0] want_pc;
-  reg        want_pc_known, want_busy, was_retlw, was_sleep, was_fosc4;
+  reg        want_busy, was_retlw, was_sleep, was_fosc4;
   always @(posedge clk) begin
     was_start <= start;
     want_w <= next_w;
@@ -252,7 +246,6 @@ module core_check #(
     want_latch <= next_latch;
     want_ram <= next_ram;
     want_pc <= next_pc;
-    want_pc_known <= !is_retlw || s1_known;
     want_busy <= two_cycles;
     was_retlw <= is_retlw;
     was_sleep <= is_sleep;
@@ -356,10 +349,13 @@ module core_check #(
   wire run = kept && keeps;
 
   // reset: power-on leaves the reset vector, STATUS 0001 1xxx, OPTION all
-  // ones, every pin an input, FSR's missing bits 1
+  // ones, every pin an input, FSR's missing bits 1, and W and every
+  // general purpose register 0, as the core declares them (the data sheets
+  // leave them unknown; gpsim starts them at 0)
   assign bad_reset = run && was_first &&
     (addr != MASK || status[7:3] != 5'b00011 || option != 8'hFF ||
-     (tris & PORT_PINS) != PORT_PINS || (fsr & FSR_ONES) != FSR_ONES || busy || asleep);
+     (tris & PORT_PINS) != PORT_PINS || (fsr & FSR_ONES) != FSR_ONES || busy || asleep ||
+     w != 8'h00 || ram != 0);
   assign bad_w = run && was_start && w != want_w;
   assign bad_flags = run && was_start && status[2:0] != want_status[2:0];
   assign bad_status = run && was_start &&
@@ -384,7 +380,7 @@ module core_check #(
   assign bad_pc = run &&
     ((was_start && ((!was_retlw && !woke && addr != want_pc) || busy != want_busy)) ||
      (!first && !slept && (asleep || (busy && !(was_start && want_busy)))));
-  assign bad_stack = run && was_start && was_retlw && want_pc_known && addr != want_pc;
+  assign bad_stack = run && was_start && was_retlw && addr != want_pc;
   assign bad_tmr0 = run && !first && tm_known && tmr0 != tm_count;
   // wake: asleep until a wake-up pin changes with GPWU clear; then the
   // reset vector with STATUS 1001 0uuu, and the reset's OPTION and TRIS

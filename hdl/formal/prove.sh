@@ -34,8 +34,8 @@ while [ $# -gt 0 ]; do
   case $1 in
     --depth | --jobs)
       [ $# -ge 2 ] || usage_error "$usage"
-      [[ $2 =~ ^[1-9][0-9]{0,2}$ ]] || usage_error "$1 takes a whole number from 1 to 999, not '$2'"
-      if [ "$1" = --depth ]; then depth=$2; else jobs=$2; fi
+      count_argument "${1#--}" "$2"
+      if [ "$1" = --depth ]; then depth=$((10#$2)); else jobs=$((10#$2)); fi
       shift 2 ;;
     --only)
       [ $# -ge 2 ] || usage_error "$usage"
@@ -46,7 +46,7 @@ while [ $# -gt 0 ]; do
       only=" ${2//,/ } "
       shift 2 ;;
     --first) first=yes; shift ;;
-    -*) usage_error "unknown option '$1'; $usage" ;;
+    -*) unknown_option "$1" ;;
     *) break ;;
   esac
 done
