@@ -15,7 +15,7 @@ import sys
 
 # The signals beside each check's failure: the view, then the checker's.
 DETAIL = {
-    "pc": ["addr", "want_pc", "busy", "want_busy"],
+    "pc": ["addr", "want_pc", "busy", "want_busy", "was_fetch"],
     "w": ["w", "want_w"],
     "flags": ["status", "want_status"],
     "status": ["status", "want_status"],
@@ -26,9 +26,10 @@ DETAIL = {
     "stack": ["addr", "want_pc", "s1", "s2"],
     "tmr0": ["tmr0", "tm_count", "tm_pre", "option"],
     "reset": ["addr", "status", "option", "tris", "fsr"],
-    "wake": ["sleeping", "waking", "snapshot", "asleep", "addr", "status", "option"],
-    "wdt": ["wd_count", "was_timeout", "addr", "want_pc", "status", "was_status", "option",
-            "asleep"],
+    "wake": ["sleeping", "waking", "snapshot", "asleep", "addr", "was_fetch", "status",
+             "option"],
+    "wdt": ["wd_count", "was_timeout", "addr", "want_pc", "was_fetch", "status", "was_status",
+            "option", "asleep"],
 }
 STATE = ["w", "status", "fsr", "option", "tmr0", "pins", "busy", "asleep"]
 

@@ -71,7 +71,7 @@ module core_check #(
   reg first = 1;
   always @(posedge clk) first <= 0;
 
-  wire [10:0] addr;
+  wire [10:0] addr, fetch;
   wire [23:0] latch, direction, tris;
   wire [7:0]  pullup6;
   wire        busy, awake;
@@ -83,7 +83,7 @@ module core_check #(
   // held high; the 16C5x's own pin is the only MCLR with the config words
   // the checks use.
   pic12_core dut (
-    .clk(clk), .ce(1'b1), .reset(first), .Data(data), .Addr(addr), .Fetch(),
+    .clk(clk), .ce(1'b1), .reset(first), .Data(data), .Addr(addr), .Fetch(fetch),
     .pins_ports(pins), .pins_mclr(1'b1), .pins_t0cki(t0cki),
     .drive_latch(latch), .drive_tris(direction), .drive_pullup6(pullup6),
     .view_busy(busy), .view_awake(awake), .view_w(w), .view_tmr0(tmr0),
@@ -336,7 +336,11 @@ module core_check #(
   // (kept: every cycle so far kept to them).
 
   reg was_first = 0;
-  always @(posedge clk) was_first <= first;
+  reg [10:0] was_fetch;    // Fetch, the address a memory read on the edge gets
+  always @(posedge clk) begin
+    was_first <= first;
+    was_fetch <= fetch;
+  end
   // a pin change ended the sleep of the SLEEP just before: the view shows
   // the wake-up's reset (the wake check has it)
   wire woke = was_sleep && !asleep;
@@ -374,27 +378,31 @@ module core_check #(
      ((direction ^ (tris | INPUT_ONLY)) & PORT_PINS & ~T0CKI &
       ~(FOSC4 && r5[0] ? GP2 : 24'h0)) != 0 ||
      pullup6 != (option[6] ? 8'h00 : PULLUPS6));
-  // pc: the next address, the cycles each instruction takes, and no cycle
+  // pc: the next address, the cycles each instruction takes, no cycle
   // where the core starts nothing but the second of a two-cycle
-  // instruction and sleep
+  // instruction and sleep, and Fetch a cycle early the address an
+  // instruction starts from
   assign bad_pc = run &&
     ((was_start && ((!was_retlw && !woke && addr != want_pc) || busy != want_busy)) ||
-     (!first && !slept && (asleep || (busy && !(was_start && want_busy)))));
+     (!first && !slept && (asleep || (busy && !(was_start && want_busy)))) ||
+     (start && addr != was_fetch));
   assign bad_stack = run && was_start && was_retlw && addr != want_pc;
   assign bad_tmr0 = run && !first && tm_known && tmr0 != tm_count;
   // wake: asleep until a wake-up pin changes with GPWU clear; then the
   // reset vector with STATUS 1001 0uuu, and the reset's OPTION and TRIS
   assign bad_wake = run &&
-    ((sleeping && (waking ? asleep || busy || addr != MASK || status[7:3] != 5'b10010
+    ((sleeping && (waking ? asleep || busy || addr != MASK || status[7:3] != 5'b10010 ||
+                            was_fetch != MASK
                           : !asleep)) ||
      (was_waking && (addr != 11'd0 || option != 8'hFF || (tris & PORT_PINS) != PORT_PINS)));
   // wdt: a timeout resets the part as the reset table says, and nothing
   // else ends an instruction early or a sleep
   assign bad_wdt = run && WDT != 0 &&
-    (was_timeout ? addr != MASK || busy || asleep || status[7:4] != 4'b0000 ||
-                   status[3] != (was_asleep ? 1'b0 : was_status[3]) ||
-                   option != 8'hFF || (tris & PORT_PINS) != PORT_PINS
-                 : (was_start && !was_retlw && addr != want_pc) ||
-                   (was_start && status[4:3] != want_status[4:3]) ||
-                   (was_asleep && !asleep));
+    ((start && addr != was_fetch) ||
+     (was_timeout ? addr != MASK || busy || asleep || status[7:4] != 4'b0000 ||
+                    status[3] != (was_asleep ? 1'b0 : was_status[3]) ||
+                    option != 8'hFF || (tris & PORT_PINS) != PORT_PINS
+                  : (was_start && !was_retlw && addr != want_pc) ||
+                    (was_start && status[4:3] != want_status[4:3]) ||
+                    (was_asleep && !asleep)));
 endmodule

@@ -105,7 +105,7 @@ build() {  # folder, part, config, wdt cycles, checker parameters
   mkdir -p "$1"
   cd "$1"
   ghdl --synth --std=08 --out=verilog --workdir="$work/ghdl" -gPART="$2" -gCONFIG="$3" \
-    -gWDT_CYCLES="$4" pic12_core >core.v
+    -gWDT_CYCLES="$4" pic12_core >core.v 2>ghdl.log
   yosys -q -l yosys.log -p "read_verilog core.v;
     read_verilog $formal/isa.v $formal/core_check.v;
     chparam $5 core_check; prep -flatten -top core_check; async2sync; zinit -all;
@@ -168,7 +168,7 @@ prove_decode() {  # folder
   begin=$(date +%s.%N)
   mkdir -p "$1"
   cd "$1"
-  ghdl --synth --std=08 --out=verilog --workdir="$work/ghdl" pic12_decode >decode.v
+  ghdl --synth --std=08 --out=verilog --workdir="$work/ghdl" pic12_decode >decode.v 2>ghdl.log
   yosys -q -l yosys.log -p "read_verilog decode.v; read_verilog $formal/isa.v $formal/decode_check.v;
     prep -flatten -top decode_check;
     sat -prove differs 0 -show-inputs -show differs -dump_vcd decode.vcd" >/dev/null 2>&1 || true
@@ -192,6 +192,11 @@ prove_decode() {  # folder
   echo "fails 0 for $values: ${differ[*]} differ from the instruction set" | sed 's/,\([a-z]\)/, \1/g' >result
 }
 
+# Whether a check has failed so far.
+failed_yet() {
+  grep -qs '^fails' "$work"/*/result "$work"/*/*/result
+}
+
 # Runs the tasks given, N at a time, each in the background as the task
 # says ("decode" or "PART CHECK"); with --first, stops at the first failure.
 run_tasks() {  # function, tasks...
@@ -203,7 +208,7 @@ run_tasks() {  # function, tasks...
     if [ "$running" -ge "$jobs" ]; then
       wait -n || true
       running=$((running - 1))
-      if [ -n "$first" ] && grep -qs '^fails' "$work"/*/result "$work"/*/*/result; then
+      if [ -n "$first" ] && failed_yet; then
         break
       fi
     fi
@@ -215,19 +220,6 @@ mkdir "$work/ghdl"
 ghdl -a --std=08 --workdir="$work/ghdl" "${core_files[@]}" >"$work/ghdl.log" 2>&1 ||
   { cat "$work/ghdl.log" >&2; fail "GHDL could not analyse the core"; }
 
-# First the decode and two builds per part (the watchdog's apart, with a
-# short period and the watchdog on), then every check on its build.
-builds=()
-wanted decode && builds+=(decode)
-for part in "${parts[@]}"; do
-  for check in "${checks[@]}"; do
-    if [ "$check" != wdt ] && wanted "$check"; then
-      builds+=("$part main")
-      break
-    fi
-  done
-  wanted wdt && builds+=("$part wdt")
-done
 build_task() {
   local part kind config
   if [ "$1" = decode ]; then
@@ -244,15 +236,6 @@ build_task() {
     (build "$work/$part.main" "$part" "$config" 18000 "$(checker_parameters)")
   fi
 }
-run_tasks build_task "${builds[@]}"
-
-tasks=()
-wanted decode && tasks+=(decode)
-for part in "${parts[@]}"; do
-  for check in "${checks[@]}"; do
-    wanted "$check" && tasks+=("$part $check")
-  done
-done
 check_task() {
   local part check kind=main
   [ "$1" = decode ] && return
@@ -262,9 +245,51 @@ check_task() {
     (prove_check "$part" "$check" "$work/$part.$kind")
   fi
 }
-if [ -z "$first" ] || ! grep -qs '^fails' "$work/decode/result"; then
+# The decode (when it is given) and the parts given: first the decode and
+# two builds per part (the watchdog's apart, with a short period and the
+# watchdog on), then every check on its build.
+prove_parts() {  # [decode] parts...
+  local builds=() tasks=() part check
+  for part; do
+    if [ "$part" = decode ]; then
+      builds+=(decode)
+      continue
+    fi
+    for check in "${checks[@]}"; do
+      if [ "$check" != wdt ] && wanted "$check"; then
+        builds+=("$part main")
+        break
+      fi
+    done
+    wanted wdt && builds+=("$part wdt")
+    for check in "${checks[@]}"; do
+      wanted "$check" && tasks+=("$part $check")
+    done
+  done
+  run_tasks build_task "${builds[@]}"
+  [ -z "$first" ] || ! failed_yet || return 0
   run_tasks check_task "${tasks[@]}"
+}
+
+given=()
+wanted decode && given+=(decode)
+if [ -n "$first" ]; then
+  # part after part, so that a failure stops the run early
+  for part in "${given[@]}" "${parts[@]}"; do
+    failed_yet && break
+    prove_parts "$part"
+  done
+else
+  prove_parts "${given[@]}" "${parts[@]}"
 fi
+
+# Every check asked for, in the order of the report.
+tasks=("${given[@]}")
+for part in "${parts[@]}"; do
+  for check in "${checks[@]}"; do
+    wanted "$check" && tasks+=("$part $check")
+  done
+done
 
 held=0 failed=0
 for task in "${tasks[@]}"; do
@@ -275,9 +300,13 @@ for task in "${tasks[@]}"; do
     kind=main
     [ "$check" = wdt ] && kind=wdt
     name="$part $check" dir=$work/$part.$kind/$check
-    [ -f "$work/$part.$kind/design.aig" ] ||
-      { echo "$script: $name: the build failed: $(grep -m 1 ERROR "$work/$part.$kind/yosys.log" 2>/dev/null)" >&2
-        failed=$((failed + 1)); continue; }
+    [ -d "$work/$part.$kind" ] || continue  # not started: --first stopped
+    if ! [ -f "$work/$part.$kind/design.aig" ]; then
+      echo "$script: $name: the build failed:" \
+        "$(grep -m 1 -h 'ERROR\|error' "$work/$part.$kind"/*.log 2>/dev/null)" >&2
+      failed=$((failed + 1))
+      continue
+    fi
   fi
   [ -d "$dir" ] || continue                  # not started: --first stopped
   if [ -f "$dir/result" ]; then
