@@ -158,9 +158,11 @@ module core_check #(
 
   // An instruction starts now. A wake-up on pin change is a reset whose
   // first instruction starts in the cycle of the change, with the state
-  // the reset leaves rather than the state the view shows: after a SLEEP
-  // only the sleep checks look on.
-  reg slept = 0;
+  // the reset leaves rather than the state the view shows: from a SLEEP up
+  // to that cycle only the wake check looks on (with the watchdog on, a
+  // timeout ends a sleep, and the wdt check looks on).
+  reg sleeping = 0;        // since a SLEEP, up to the pin change that ends it
+  wire slept = WDT == 0 && sleeping;
   wire start = !first && !busy && !asleep && !slept;
 
   // ---- what the instruction must leave ----
@@ -316,7 +318,7 @@ module core_check #(
   // than SLEEP found it at wakes the part: the instruction at the reset
   // vector starts in that cycle with STATUS 1001 0uuu (GPWUF set, TO 1, PD
   // 0). Nothing else ends a sleep with the watchdog off.
-  reg sleeping = 0, was_waking = 0;
+  reg was_waking = 0;
   reg [7:0] snapshot;
   wire changed = ((pins[15:8] ^ snapshot) & WAKE_PINS) != 0;
   wire waking = sleeping && changed && !option[7];
@@ -327,7 +329,6 @@ module core_check #(
     end
     if (waking) sleeping <= 0;
     was_waking <= waking;
-    if (start && is_sleep && WDT == 0) slept <= 1;
   end
 
   // ---- the checks ----

@@ -118,7 +118,7 @@ build() {  # folder, part, config, wdt cycles, checker parameters
 # result there: "holds SECONDS every" (PDR's proof), "holds SECONDS K"
 # (the bounded search's), or "fails STEP".
 prove_check() {  # part, check, build folder
-  local part=$1 check=$2 design=$3 begin output frame verdict logs
+  local part=$1 check=$2 design=$3 begin output cone frame verdict logs
   mkdir -p "$design/$check"
   cd "$design/$check"
   begin=$(date +%s.%N)
