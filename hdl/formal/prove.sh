@@ -156,7 +156,7 @@ prove_check() {  # part, check, build folder
   } >replay.aiw
   mkdir -p "$cex_dir"
   verdict="fails $frame"
-  yosys -q -p "read_rtlil $design/design.il; sim -clock clk -r replay.aiw -map $design/design.map -vcd $cex_dir/$part-$check.vcd" \
+  yosys -q -p "read_rtlil $design/design.il; sim -hdlname -clock clk -r replay.aiw -map $design/design.map -vcd $cex_dir/$part-$check.vcd" \
     >sim.log 2>&1 || verdict+=" (the waveform could not be written: $(tail -n 1 sim.log))"
   echo "$verdict" >result
 }
