@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Usage: hdl/lockstep.sh [--stimulus FILE] [--early-fetch] IMAGE PART N
-#                        [viewlogic|stdlogic]
+# Usage: hdl/lockstep.sh [--stimulus FILE] [--early-fetch] [--fosc HZ]
+#                        IMAGE PART N [viewlogic|stdlogic]
 #
 # Runs the Intel HEX program IMAGE for N instructions on the bundled core
 # (hdl/trace.sh, through morvelin's ROM in the flavour given, viewlogic by
@@ -12,7 +12,8 @@
 # comparison ends there. The command line is checked before anything runs:
 # PART must be one that gpsim has.
 # MORVELIN names the converter, as for hdl/trace.sh. FILE drives the pins
-# of both, and --early-fetch sets the core's fetch, as for hdl/trace.sh.
+# of both, --fosc sets the oscillator of both, and --early-fetch sets the
+# core's fetch, as for hdl/trace.sh.
 set -euo pipefail
 script=lockstep.sh
 # shellcheck source=lib/flow.sh
@@ -20,7 +21,7 @@ source "$(dirname "$0")/lib/flow.sh"
 # shellcheck source=lib/parts.sh
 source "$hdl/lib/parts.sh"
 
-usage="usage: hdl/lockstep.sh [--stimulus FILE] [--early-fetch] IMAGE PART N [viewlogic|stdlogic]"
+usage="usage: hdl/lockstep.sh [--stimulus FILE] [--early-fetch] [--fosc HZ] IMAGE PART N [viewlogic|stdlogic]"
 stimulus='' fetch=()
 while [ $# -gt 0 ]; do
   case $1 in
@@ -30,6 +31,10 @@ while [ $# -gt 0 ]; do
     --early-fetch)
       fetch=(--early-fetch)
       shift ;;
+    --fosc)
+      [ $# -ge 2 ] || usage_error "$usage"
+      fosc_argument "$2"
+      shift 2 ;;
     -*) unknown_option "$1" ;;
     *) break ;;
   esac
@@ -45,8 +50,8 @@ count_argument N "$count"
 flavour_option "$flavour"
 find_image "$1"
 need python3
-given=()
-[ -z "$stimulus" ] || given=(--stimulus "$stimulus")
+given=(--fosc "$fosc")
+[ -z "$stimulus" ] || given+=(--stimulus "$stimulus")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -58,4 +63,4 @@ HDL_CONFIG_SAID=1 run_script "hdl/gpsim-trace.sh failed" "$hdl/gpsim-trace.sh" "
   "$image" "$part" "$count" >"$work/gpsim.csv"
 [ -s "$work/core.csv" ] || fail "hdl/trace.sh printed nothing"
 python3 "$hdl/sim/lockstep.py" "$work/gpsim.csv" "$work/core.csv" "$image" "$part" "$flavour" \
-  ${stimulus:+"$stimulus"}
+  "$fosc" ${stimulus:+"$stimulus"}

@@ -2,7 +2,7 @@
 # Runs a program image on the bundled 12-bit core and prints its trace.
 #
 #   hdl/trace.sh [--stimulus FILE] [--wave FILE.ghw|FILE.vcd] [--early-fetch]
-#                IMAGE PART N [viewlogic|stdlogic]
+#                [--fosc HZ] IMAGE PART N [viewlogic|stdlogic]
 #
 # IMAGE is an Intel HEX file, PART one of the parts in hdl/lib/parts.tsv
 # (p16c54, p12c509, ...), N the number of instructions to run from reset. The
@@ -20,8 +20,11 @@
 # testbench's and the core's, as GHDL's waveform (.ghw) or a VCD file,
 # for GTKWave. --early-fetch reads the ROM at the core's early fetch
 # address into a register on the clock edge, as the FPGA build does,
-# instead of at the PC in the same cycle. Fewer than N lines come out when
-# the program sleeps with the watchdog off.
+# instead of at the PC in the same cycle. --fosc gives the part's
+# oscillator in Hz (default 4000000): the watchdog times out after 18 ms
+# of its instruction cycles, as gpsim counts them (hdl/lib/image.py).
+# Fewer than N lines come out when the program sleeps with the watchdog
+# off.
 set -euo pipefail
 script=trace.sh
 # shellcheck source=lib/flow.sh
@@ -29,7 +32,7 @@ source "$(dirname "$0")/lib/flow.sh"
 # shellcheck source=lib/parts.sh
 source "$hdl/lib/parts.sh"
 
-usage="usage: hdl/trace.sh [--stimulus FILE] [--wave FILE.ghw|FILE.vcd] [--early-fetch] IMAGE PART N [viewlogic|stdlogic]"
+usage="usage: hdl/trace.sh [--stimulus FILE] [--wave FILE.ghw|FILE.vcd] [--early-fetch] [--fosc HZ] IMAGE PART N [viewlogic|stdlogic]"
 stimulus='' wave=() fetch=()
 while [ $# -gt 0 ]; do
   case $1 in
@@ -47,6 +50,10 @@ while [ $# -gt 0 ]; do
     --early-fetch)
       fetch=(EARLY_FETCH=true)
       shift ;;
+    --fosc)
+      [ $# -ge 2 ] || usage_error "$usage"
+      fosc_argument "$2"
+      shift 2 ;;
     -*) unknown_option "$1" ;;
     *) break ;;
   esac

@@ -9,7 +9,8 @@
 -- TO, clears PD and stops the core with the clock running. The watchdog,
 -- on when the config word's WDTE bit is set, counts instruction cycles,
 -- asleep or not; CLRWDT, SLEEP, an OPTION that changes the watchdog's
--- prescaler ratio, power-on and the timeout itself start it again. When
+-- prescaler ratio, power-on (as if by the first instruction, in cycle 0)
+-- and the timeout itself start it again. When
 -- an instruction starting in cycle c starts it again, it times out at the
 -- end of cycle c + P, with P = WDT_CYCLES times 2^PS when the prescaler is
 -- the watchdog's (PSA = 1), else WDT_CYCLES: the instruction in that
@@ -41,8 +42,8 @@
 --   WDT_CYCLES  the watchdog's period in instruction cycles without the
 --               prescaler: 18,000 for the data sheets' 18 ms at 4 MHz
 --   WDT_MILLI   thousandths of a cycle more: the period at 1:K is
---               floor(K * (WDT_CYCLES + WDT_MILLI / 1000)) cycles (gpsim
---               runs its 10F200 at 7.984 MHz: 35,929.674 cycles)
+--               floor(K * (WDT_CYCLES + WDT_MILLI / 1000)) cycles (18 ms
+--               at 3,579,545 Hz: 16,107.948 cycles)
 library ieee;
 use ieee.std_logic_1164.all;
 use ieee.numeric_std.all;
@@ -124,10 +125,18 @@ architecture rtl of pic12_control is
     end if;
     return to_unsigned(WDT_CYCLES, cycles'length);
   end function;
+  -- The prescaler's ratio for the watchdog as 2^ratio: the periods of
+  -- distinct ratios differ.
+  function ratio(value : byte) return natural is
+  begin
+    if value(3) = '1' then
+      return to_integer(value(2 downto 0));
+    end if;
+    return 0;
+  end function;
 begin
   pins6 <= to_01(pins.ports(6));
-  clear <= do_sleep or do_clrwdt or
-           (do_option and period(w) /= period(option));
+  clear <= do_sleep or do_clrwdt or (do_option and ratio(w) /= ratio(option));
   held <= pins6(3) = '0' when MCLR_PIN else
           facts(PART).mclre = 0 and to_x01(pins.mclr) = '0';
   wake <= sleeping and not held and option(7) = '0' and
@@ -142,7 +151,9 @@ begin
         sleeping <= false;
         to_flag <= '1';
         pd_flag <= '1';
-        count <= (others => '0');
+        -- as if started again in the cycle of the first instruction, as
+        -- gpsim measures: one less than 0, which the cycle counts up to 0
+        count <= (others => '1');
       elsif ce = '1' then
         count <= count + 1;
         if clear or timeout then

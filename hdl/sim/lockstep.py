@@ -2,7 +2,7 @@
 """Compares the core's trace with gpsim's line for line, for
 hdl/lockstep.sh, which has made both.
 
-Usage: lockstep.py GPSIM CORE IMAGE PART FLAVOUR [STIMULUS]
+Usage: lockstep.py GPSIM CORE IMAGE PART FLAVOUR FOSC [STIMULUS]
 
 At the first line that differs it prints both lines and the columns that
 differ, and fails; but where gpsim departs from the data sheets
@@ -40,15 +40,17 @@ class Run:
     """What the comparison knows of the part and the program."""
     what: str                 # part and flavour, for the last line
     vector: int               # the reset vector
-    wdt: float                # the watchdog's period without the prescaler
+    wdt: int                  # the watchdog's period without the prescaler,
+                              # in thousandths of a cycle
     watchdog: bool            # the config word runs the core's watchdog
     gpsim_wdt: str            # what gpsim's watchdog does (parts.tsv)
     mclr: list                # the MCLR pin's changes as (cycle, level)
     osccal: int               # OSCCAL's value at reset, None where no OSCCAL
+    own_clock: bool           # gpsim runs the part at another clock than Fosc
 
     def period(self, option):
         """The watchdog's period under an OPTION value."""
-        return int(self.wdt * 2 ** (option & 7) if bit(option, 3) else self.wdt)
+        return (self.wdt << (option & 7) if bit(option, 3) else self.wdt) // 1000
 
 
 # The core's line before the first: power-on, TO = PD = 1, as if at cycle -1.
@@ -174,16 +176,18 @@ def no_watchdog(run, at):
 
 
 def oscillator(run, at):
-    """After OSCCAL took another value, the core's watchdog times out when
-    the data sheets' period says: its line at the reset vector in that
-    cycle, whatever gpsim's lines show."""
-    if not (run.watchdog and at.osccal_moved and run.gpsim_wdt != "none"):
+    """Where gpsim's clock is not the part's (after OSCCAL took another
+    value, and on a part gpsim runs at a clock of its own), the core's
+    watchdog times out when the data sheets' period says: its line at the
+    reset vector in that cycle, whatever gpsim's lines show."""
+    if not (run.watchdog and run.gpsim_wdt != "none" and (at.osccal_moved or run.own_clock)):
         return None
     for j in range(at.i, len(at.core_lines)):
         line = at.core_lines[j]
         if line.value("cycle") >= at.timeout_at:
             sleeping = (at.core_lines[j - 1].value("opcode") if j else None) == SLEEP
-            return Reset("gpsim's clock follows OSCCAL", j, at.timeout_at, 0, 0 if sleeping else 1)
+            return Reset("gpsim's clock is not the part's", j, at.timeout_at, 0,
+                         0 if sleeping else 1)
     return None
 
 
@@ -240,19 +244,21 @@ DEPARTURES = [
     Departure("c", "no watchdog on the 16C5x: gpsim ignores WDTE, and SLEEP never wakes",
               "the core's watchdog times out at c + P + 1 after the instruction at c that last "
               "started it again (CLRWDT, SLEEP, an OPTION write that changes its ratio, "
-              "power-on at -1, a timeout), and resets with TO = 0, and PD = 0 in sleep",
+              "power-on at 0, a timeout), and resets with TO = 0, and PD = 0 in sleep",
               no_watchdog),
     Departure("u", "codes no instruction has: gpsim runs 0x00D to 0x00F as TRIS and 0x041 to "
                    "0x05F as CLRW",
               "every such code runs as a NOP: the core's line holds what the line before does "
               "(but TMR0), and the comparison ends there", unused_code),
-    Departure("o", "a write to OSCCAL that changes its value changes gpsim's clock, and with it "
-                   "the watchdog's period in instruction cycles (a program that copies W to "
-                   "OSCCAL from an image without the calibration word writes 0)",
-              "OSCCAL does not change the clock: after such a write, the core's watchdog "
-              "times out at c + P + 1 after the instruction at c that last started it again, "
-              "and the comparison ends at the core's line at the reset vector then",
-              oscillator),
+    Departure("o", "gpsim's clock, and with it the watchdog's period in instruction cycles, "
+                   "is not the part's: a write to OSCCAL that changes its value changes it (a "
+                   "program that copies W to OSCCAL from an image without the calibration word "
+                   "writes 0), and gpsim runs its 10F200 at 7,984,375 Hz whatever its frequency "
+                   "command says",
+              "the watchdog's period is 18 ms at the part's Fosc, whatever OSCCAL holds: the "
+              "core's watchdog times out at c + P + 1 after the instruction at c that last "
+              "started it again, and the comparison ends at the core's line at the reset "
+              "vector then", oscillator),
 ]
 
 
@@ -317,7 +323,7 @@ class Compare:
             raise Done(1)
         last, woke, moved = POWER_ON, False, False
         osccal = run.osccal
-        clear = -1                   # power-on starts the watchdog
+        clear = 0                    # power-on starts the watchdog, as if in cycle 0
         option = 0xFF                # OPTION at reset
         for i in range(max(len(self.core), len(self.gpsim))):
             core, gpsim = self.line(self.core, i), self.line(self.gpsim, i)
@@ -356,10 +362,10 @@ class Compare:
 
 
 def main():
-    gpsim_path, core_path, path, part, flavour = sys.argv[1:6]
-    stimulus_path = sys.argv[6] if len(sys.argv) > 6 else None
+    gpsim_path, core_path, path, part, flavour, fosc = sys.argv[1:7]
+    stimulus_path = sys.argv[7] if len(sys.argv) > 7 else None
     columns = parts.row(part)
-    found = image.facts(path, columns)
+    found = image.facts(path, columns, int(fosc))
     image.note(SCRIPT, found)
     mclr = []
     if stimulus_path and found.held:
@@ -370,9 +376,10 @@ def main():
             sys.exit(1)
         mclr = [(change.cycle, change.level) for change in changes if change.pin == found.held]
     run = Run(what=f"{part}, {flavour}", vector=int(columns["words"]) - 1,
-              wdt=float(columns["wdt"]), watchdog=found.watchdog,
+              wdt=found.wdt_cycles * 1000 + found.wdt_milli, watchdog=found.watchdog,
               gpsim_wdt=columns["gpsim_wdt"], mclr=mclr,
-              osccal=None if columns["osccal"] == "-" else int(columns["osccal"], 16))
+              osccal=None if columns["osccal"] == "-" else int(columns["osccal"], 16),
+              own_clock=columns["gpsim_clock"] not in ("-", fosc))
     try:
         Compare(run, gpsim_path, core_path).compare()
     except Done as done:

@@ -3,8 +3,10 @@
 # watchdog.asm, built with the watchdog on, resets a running program
 # without the prescaler and with it (1:2), and ends a sleep, both ways;
 # built with it off, it runs past the period without a reset; OPTION
-# writes that do and do not change the ratio start it again or not; and
-# after a write to OSCCAL the core's period stays the data sheets'.
+# writes that do and do not change the ratio start it again or not; after
+# a write to OSCCAL the core's period stays the data sheets'; and at
+# 32,768 Hz, a program that never clears it is reset first at 1:128 of
+# the period that power-on started.
 # gpsim resets a running 12C50x or 16F505 as the core does, so those runs
 # go on past the timeout; its sleep goes on after the SLEEP there, and it
 # has no watchdog on the 16C5x: there hdl/lockstep.sh checks the core's
@@ -30,12 +32,10 @@ for part in $(part_names); do
     read -r ps sleeps options osccal on count <<<"$run"
     # a running timeout at 1:2 on two parts, OPTION's and none with the
     # watchdog off on a part of each kind, OSCCAL's on two of the parts with
-    # one; the 10F200's period (35,929 cycles at 1:1, 71,859 at 1:2) needs
-    # more instructions
+    # one
     [[ $sleeps = 1 || $ps = 0 || $options = 1 || $part =~ ^(p12c509|p16f505)$ ]] || continue
     [[ ($on = 1 && $options = 0 && $osccal = 0) || ($osccal = 1 && $part =~ ^(p10f200|p12f509)$) ||
        ($osccal = 0 && $part =~ ^(p12f509|p16c54|p16f505)$) ]] || continue
-    [[ $part != p10f200 || $sleeps = 1 ]] || count=25000
     hex=$work/$part-$ps$sleeps$options$osccal$on.hex
     gpasm -p "$processor" -D CONFIG="$(printf 0x%x $((16#$config | on * 16#$wdte)))" -D PS="$ps" \
       -D SLEEPS="$sleeps" -D OPTIONS="$options" -D OSCCAL="$osccal" -o "$hex" \
@@ -43,5 +43,11 @@ for part in $(part_names); do
       { cat "$work/gpasm.log"; exit 1; }
     "$root/hdl/lockstep.sh" "$hex" "$part" "$count" "$flavour" || status=1
   done
+  # the first timeout after power-on, at 1:128 of a 32,768 Hz part's
+  # period (147.456 cycles at 1:1), on a part of each kind
+  [[ $part =~ ^(p10f200|p12f509|p16c54|p16f505)$ ]] || continue
+  gpasm -p "$processor" -D CONFIG="$(printf 0x%x $((16#$config | 16#$wdte)))" -o "$work/poweron.hex" \
+    "$root/tests/lockstep/poweron.asm" >"$work/gpasm.log" || { cat "$work/gpasm.log"; exit 1; }
+  "$root/hdl/lockstep.sh" --fosc 32768 "$work/poweron.hex" "$part" 13000 "$flavour" || status=1
 done
 exit $status
