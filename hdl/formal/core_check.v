@@ -68,8 +68,11 @@ module core_check #(
   localparam [23:0] GP2 = FOSC4 ? 24'h000400 : 24'h0;
 
   // Power-on reset in the first cycle, and never again.
-  reg first = 1;
-  always @(posedge clk) first <= 0;
+  reg first = 1, was_first = 0;
+  always @(posedge clk) begin
+    first <= 0;
+    was_first <= first;
+  end
 
   wire [10:0] addr, fetch;
   wire [23:0] latch, direction, tris;
@@ -291,7 +294,8 @@ module core_check #(
   // It counts instruction cycles, awake or asleep, and times out after
   // WDT cycles at 1:1, times 2^PS where the prescaler is its own (PSA 1).
   // CLRWDT, SLEEP, an OPTION write that changes that period, and the
-  // timeout itself start the count again. A timeout ends the instruction
+  // timeout itself start the count again, and power-on as if the first
+  // instruction did (as gpsim measures it). A timeout ends the instruction
   // under way and resets the part: the reset vector, TO 0, PD 0 from sleep
   // and as it was while running, the page bits and GPWUF cleared, OPTION
   // all ones, every pin an input.
@@ -307,7 +311,9 @@ module core_check #(
   reg was_timeout = 0, was_asleep;
   reg [7:0] was_status;
   always @(posedge clk) begin
-    wd_count <= first || wd_restart || wd_timeout ? 0 : wd_count + 1'b1;
+    // the cycles since the last start, 0 in the cycle after it: power-on's
+    // start is the first instruction's cycle, where the count is -1
+    wd_count <= first ? {WD_BITS{1'b1}} : wd_restart || wd_timeout ? 0 : wd_count + 1'b1;
     was_timeout <= wd_timeout;
     was_asleep <= asleep;
     was_status <= status;
@@ -336,12 +342,8 @@ module core_check #(
   // it must not, in a run that keeps to the choices the checks leave out
   // (kept: every cycle so far kept to them).
 
-  reg was_first = 0;
   reg [10:0] was_fetch;    // Fetch, the address a memory read on the edge gets
-  always @(posedge clk) begin
-    was_first <= first;
-    was_fetch <= fetch;
-  end
+  always @(posedge clk) was_fetch <= fetch;
   // a pin change ended the sleep of the SLEEP just before: the view shows
   // the wake-up's reset (the wake check has it)
   wire woke = was_sleep && !asleep;
