@@ -16,7 +16,8 @@
 -- the watchdog's (PSA = 1), else WDT_CYCLES: the instruction in that
 -- cycle runs, then the core resets (restart), and the first instruction
 -- after starts at the reset vector in cycle c + P + 1. A timeout while
--- running clears TO; in sleep it wakes the core with TO and PD cleared.
+-- running clears TO and keeps PD; in sleep it wakes the core with TO and
+-- PD cleared.
 --
 -- Wake-up on pin change, on the parts with GPWU/RBWU (OPTION<7>): in
 -- sleep with that bit 0, a wake-up pin (the pins with weak pull-ups:
@@ -167,7 +168,6 @@ begin
         elsif timeout then
           sleeping <= false;
           to_flag <= '0';
-          pd_flag <= '1';
           if sleeping then
             pd_flag <= '0';
           end if;

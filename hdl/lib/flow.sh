@@ -30,6 +30,7 @@ package_of() {
     srec_cat) echo srecord ;;
     stdbuf) echo coreutils ;;
     gpasm) echo gputils ;;
+    yosys-abc) echo yosys ;;
     *) echo "$1" ;;
   esac
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """A mutation pass over the bundled core.
 
-Usage: tests/mutate/mutate.py [--jobs N] [--only TEXT] [--examples-only] [FILE...]
+Usage: tests/mutate/mutate.py [--jobs N] [--only TEXT] [--examples-only]
+                              [--proofs PART,...] [FILE...]
 
 Makes one-change mutants of the core's VHDL files (hdl/core/sources.txt,
 or the FILEs named): '0' and '1' swapped, = and /= swapped, < <= > >=
@@ -23,6 +24,12 @@ MCLR, T0CKI; the random programs of every part gpsim has), which are
 recorded by running those scripts once with hdl/lockstep.sh and
 hdl/trace.sh standing in for themselves.
 --examples-only leaves the recorded runs out.
+
+--proofs runs hdl/formal/prove.sh on each mutant's copy too, for the parts
+named, up to its first failing check: a mutant is killed by the proofs
+when a check fails (a run past the time limit kills nothing). The score per
+core file then says how many the traces kill, how many the proofs, and how
+many the proofs alone.
 """
 import argparse
 import collections
@@ -63,6 +70,7 @@ RECORDED = [
     ("lockstep/random_test.sh", [row["part"], "800", "1", "2", "3"])
     for row in parts.rows() if row["gpsim"] != "-"]
 SECONDS = 120            # per trace
+PROOF_SECONDS = 1800     # per proof run
 FILE_BYTES = 200 << 20   # per file a trace writes
 
 SWAPS = [
@@ -131,22 +139,31 @@ def limits():
     resource.setrlimit(resource.RLIMIT_FSIZE, (FILE_BYTES, FILE_BYTES))
 
 
-def run(command, stdout, env=None):
+def run(command, stdout, env=None, cwd=None, seconds=SECONDS, stderr=subprocess.DEVNULL):
     """Runs command in a process group of its own, ended whole at the time
-    limit; True when it succeeds."""
-    process = subprocess.Popen(command, stdout=stdout, stderr=subprocess.DEVNULL,
-                               preexec_fn=limits, start_new_session=True, env=env)
+    limit; its exit status, None at the time limit."""
+    process = subprocess.Popen(command, stdout=stdout, stderr=stderr,
+                               preexec_fn=limits, start_new_session=True, env=env, cwd=cwd)
     try:
-        return process.wait(timeout=SECONDS) == 0
+        return process.wait(timeout=seconds)
     except subprocess.TimeoutExpired:
         os.killpg(process.pid, signal.SIGKILL)
         process.wait()
-        return False
+        return None
 
 
 def trace(hdl, arguments, out):
     with open(out, "w") as stream:
-        return run(["bash", str(hdl / "trace.sh")] + arguments, stream)
+        return run(["bash", str(hdl / "trace.sh")] + arguments, stream) == 0
+
+
+def proved_wrong(hdl, parts, scratch):
+    """Whether a check of prove.sh fails on the copy hdl, or None when the
+    run reaches the time limit."""
+    with open(scratch / "prove.log", "w") as stream:
+        status = run(["bash", str(hdl / "formal" / "prove.sh"), "--jobs", "1", "--first"] +
+                     parts, stream, cwd=scratch, seconds=PROOF_SECONDS, stderr=stream)
+    return None if status is None else status == 1
 
 
 def example_cases(work):
@@ -206,7 +223,9 @@ def analyses(hdl, work):
 
 
 def run_mutant(job):
-    relative, number, new, cases, golden = job
+    """stillborn, or whether the traces kill the mutant and, with proofs,
+    whether prove.sh does (None at its time limit)."""
+    relative, number, new, cases, golden, proofs = job
     with tempfile.TemporaryDirectory() as scratch:
         scratch = pathlib.Path(scratch)
         hdl = scratch / "hdl"
@@ -217,11 +236,13 @@ def run_mutant(job):
         target.write_text("".join(lines))
         if not analyses(hdl, scratch):
             return "stillborn"
+        killed = False
         for i, arguments in enumerate(cases):
             out = scratch / "trace.csv"
             if not trace(hdl, arguments, out) or out.read_bytes() != golden[i]:
-                return "killed"
-        return "survived"
+                killed = True
+                break
+        return killed, proofs and proved_wrong(hdl, proofs, scratch)
 
 
 def main():
@@ -229,10 +250,12 @@ def main():
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--only", default="")
     parser.add_argument("--examples-only", action="store_true")
+    parser.add_argument("--proofs", default="")
     parser.add_argument("files", nargs="*")
     args = parser.parse_args()
     os.environ.setdefault("MORVELIN", str(ROOT / "build" / "morvelin"))
     names = args.files or (HDL / "core/sources.txt").read_text().split()
+    proofs = [part for part in args.proofs.split(",") if part]
     with tempfile.TemporaryDirectory() as work:
         work = pathlib.Path(work)
         cases = example_cases(work)
@@ -256,23 +279,37 @@ def main():
             path = HDL / "core" / pathlib.Path(name).name
             for number, line, new in mutants(path):
                 if args.only in line:
-                    jobs.append((pathlib.Path("core") / path.name, number, new, cases, golden))
+                    jobs.append((pathlib.Path("core") / path.name, number, new, cases, golden,
+                                 proofs))
         counts = collections.defaultdict(collections.Counter)
         with concurrent.futures.ProcessPoolExecutor(args.jobs) as pool:
             for job, result in zip(jobs, pool.map(run_mutant, jobs)):
                 relative, number, new = job[:3]
-                counts[relative.name][result] += 1
-                if result == "survived":
+                if result == "stillborn":
+                    counts[relative.name]["stillborn"] += 1
+                    continue
+                by_traces, by_proofs = result
+                counts[relative.name]["killed" if by_traces else "survived"] += 1
+                if proofs:
+                    counts[relative.name]["proved"] += by_proofs is True
+                    counts[relative.name]["only proved"] += by_proofs is True and not by_traces
+                    counts[relative.name]["timed out"] += by_proofs is None
+                left = [name for name, killer in (("traces", by_traces), ("proofs", by_proofs))
+                        if (name == "traces" or proofs) and not killer]
+                if left:
                     old = (HDL / relative).read_text().splitlines()[number - 1]
-                    print(f"survived: {relative}:{number}: {old.strip()}  ->  {new.strip()}",
-                          flush=True)
+                    which = f" {' and '.join(left)}" if proofs else ""
+                    print(f"survived{which}: {relative}:{number}: {old.strip()}  ->  "
+                          f"{new.strip()}", flush=True)
     total = collections.Counter()
     for name in names:
         score = counts[pathlib.Path(name).name]
         total.update(score)
         if score:
+            proved = (f"; the proofs {score['proved']}, {score['only proved']} of them "
+                      f"alone ({score['timed out']} runs out of time)" if proofs else "")
             print(f"{pathlib.Path(name).name}: {score['killed']} of "
-                  f"{score['killed'] + score['survived']} killed")
+                  f"{score['killed'] + score['survived']} killed{proved}")
     tried = total["killed"] + total["survived"]
     print(f"{total['killed']} of {tried} mutants killed, {total['survived']} survive "
           f"({total['stillborn']} more do not analyse)")

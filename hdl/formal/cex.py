@@ -1,0 +1,118 @@
+#!/usr/bin/env python3
+"""Prints a counterexample of hdl/formal/prove.sh as a person reads it.
+
+Usage: hdl/formal/cex.py VCD CHECK STEP
+
+VCD is the waveform prove.sh leaves for a failing check (yosys's simulation
+of the solver's inputs, one clock cycle a step), CHECK the check's name,
+STEP the cycle where it fails. Prints one line per cycle up to STEP: the
+address and the instruction word the solver chose (and what instruction
+that is), then W, STATUS, FSR, OPTION, TMR0 and the pins as the view
+shows them, and whether the core is busy or asleep; then, at STEP, the
+signals of the check, the core's view beside what the checker wanted.
+"""
+import sys
+
+# The signals beside each check's failure: the view, then the checker's.
+DETAIL = {
+    "pc": ["addr", "want_pc", "busy", "want_busy", "was_fetch"],
+    "w": ["w", "want_w"],
+    "flags": ["status", "want_status"],
+    "status": ["status", "want_status"],
+    "ram": ["pick", "ram", "want_ram"],
+    "sfr": ["fsr", "want_fsr", "option", "want_option", "tris", "want_tris",
+            "latch", "want_latch", "r5", "want_osccal"],
+    "ports": ["r5", "r6", "r7", "port_reads", "direction", "tris", "pullup6"],
+    "stack": ["addr", "want_pc", "s1", "s2"],
+    "tmr0": ["tmr0", "tm_count", "tm_pre", "option"],
+    "reset": ["addr", "status", "option", "tris", "fsr"],
+    "wake": ["sleeping", "waking", "snapshot", "asleep", "addr", "was_fetch", "status",
+             "option"],
+    "wdt": ["wd_count", "was_timeout", "addr", "want_pc", "was_fetch", "status", "was_status",
+            "option", "asleep"],
+}
+STATE = ["w", "status", "fsr", "option", "tmr0", "pins", "busy", "asleep"]
+
+
+def read_vcd(path, names):
+    """{name: [(time, bits)]} for the top-level signals named."""
+    ids, changes = {}, {}
+    time = 0
+    with open(path) as vcd:
+        for line in vcd:
+            word = line.split()
+            if not word:
+                continue
+            if word[0] == "$var" and word[4] in names:
+                ids.setdefault(word[3], []).append(word[4])
+            elif word[0].startswith("#"):
+                time = int(word[0][1:])
+            elif word[0][0] == "b" and len(word) == 2 and word[1] in ids:
+                for name in ids[word[1]]:
+                    changes.setdefault(name, []).append((time, word[0][1:]))
+            elif word[0][0] in "01xz" and len(word) == 1 and word[0][1:] in ids:
+                for name in ids[word[0][1:]]:
+                    changes.setdefault(name, []).append((time, word[0][0]))
+    return changes
+
+
+def at(changes, name, step):
+    """The bits of a signal in a step: yosys's simulation sets a step's
+    inputs and registers at 10 * step and changes only the clock at 5 more."""
+    bits = "?"
+    for time, value in changes.get(name, []):
+        if time > 10 * step + 5:
+            break
+        bits = value
+    return bits
+
+
+def hex_of(bits):
+    if set(bits) <= {"0", "1"}:
+        return format(int(bits, 2), "0%dx" % ((len(bits) + 3) // 4))
+    return bits
+
+
+def disassemble(word):
+    """The baseline instruction a 12-bit word holds."""
+    if not set(word) <= {"0", "1"}:
+        return "?"
+    op = int(word, 2)
+    f, d = op & 0x1F, "f" if op & 0x20 else "w"
+    byte_ops = ["", "", "subwf", "decf", "iorwf", "andwf", "xorwf", "addwf", "movf",
+                "comf", "incf", "decfsz", "rrf", "rlf", "swapf", "incfsz"]
+    literal = {0x8: "retlw", 0x9: "call", 0xC: "movlw", 0xD: "iorlw", 0xE: "andlw",
+               0xF: "xorlw"}
+    control = {0: "nop", 2: "option", 3: "sleep", 4: "clrwdt"}
+    if op < 0x020:
+        return control.get(op, "tris 0x%x" % op if 5 <= op <= 7 else "(unused)")
+    if op < 0x040:
+        return "movwf 0x%02x" % f
+    if op < 0x080:
+        return "clrf 0x%02x" % f if op & 0x20 else "clrw" if op == 0x040 else "(unused)"
+    if op < 0x400:
+        return "%s 0x%02x,%s" % (byte_ops[op >> 6], f, d)
+    if op < 0x800:
+        return "%s 0x%02x,%d" % (["bcf", "bsf", "btfsc", "btfss"][(op >> 8) & 3], f, (op >> 5) & 7)
+    if op >> 9 == 5:
+        return "goto 0x%03x" % (op & 0x1FF)
+    return "%s 0x%02x" % (literal[op >> 8], op & 0xFF)
+
+
+def main():
+    if len(sys.argv) != 4 or sys.argv[2] not in DETAIL or not sys.argv[3].isdigit():
+        sys.exit("usage: hdl/formal/cex.py VCD CHECK STEP")
+    path, check, last = sys.argv[1], sys.argv[2], int(sys.argv[3])
+    changes = read_vcd(path, set(["addr", "data"] + STATE + DETAIL[check]))
+    print("step addr word %-18s %s" % ("instruction", " ".join(STATE)))
+    for step in range(last + 1):
+        word = at(changes, "data", step)
+        print("%4d %4s %4s %-18s %s" % (
+            step, hex_of(at(changes, "addr", step)), hex_of(word), disassemble(word),
+            " ".join(hex_of(at(changes, name, step)) for name in STATE)))
+    print("step %d, check %s: %s" % (last, check, ", ".join(
+        "%s %s" % (name, hex_of(at(changes, name, last))) for name in DETAIL[check])))
+
+
+if __name__ == "__main__":
+    main()
