@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Usage: hdl/lockstep.sh [--stimulus FILE] [--early-fetch] IMAGE PART N
-#                        [viewlogic|stdlogic]
+# Usage: hdl/lockstep.sh [--fast|--both] [--stimulus FILE] [--early-fetch]
+#                        IMAGE PART N [viewlogic|stdlogic]
 #
 # Runs the Intel HEX program IMAGE for N instructions on the bundled core
 # (hdl/trace.sh, through morvelin's ROM in the flavour given, viewlogic by
@@ -8,7 +8,9 @@
 # line by line. At the first difference it prints both lines and the names
 # of the columns that differ, and fails; a trace that ends early fails too.
 # MORVELIN names the converter, as for hdl/trace.sh. FILE drives the pins
-# of both, and --early-fetch sets the core's fetch, as for hdl/trace.sh.
+# of both, and --early-fetch sets the core's fetch, as for hdl/trace.sh;
+# --fast runs the compiled core instead of GHDL, and --both runs both,
+# whose traces must be the same (hdl/trace.sh --fast, --both).
 set -euo pipefail
 script=lockstep.sh
 # shellcheck source=lib/flow.sh
@@ -16,10 +18,14 @@ source "$(dirname "$0")/lib/flow.sh"
 # shellcheck source=lib/parts.sh
 source "$hdl/lib/parts.sh"
 
-usage="usage: hdl/lockstep.sh [--stimulus FILE] [--early-fetch] IMAGE PART N [viewlogic|stdlogic]"
-stimulus='' fetch=()
+usage="usage: hdl/lockstep.sh [--fast|--both] [--stimulus FILE] [--early-fetch] IMAGE PART N [viewlogic|stdlogic]"
+stimulus='' fetch=() engine=()
 while [ $# -gt 0 ]; do
   case $1 in
+    --fast | --both)
+      [ ${#engine[@]} -eq 0 ] || usage_error "$usage"
+      engine=("$1")
+      shift ;;
     --stimulus)
       stimulus_option "$@"
       shift "$shifted" ;;
@@ -39,7 +45,7 @@ image=$1 part=$2 count=$3 flavour=${4:-viewlogic}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$hdl/trace.sh" "${given[@]}" "${fetch[@]}" "$image" "$part" "$count" "$flavour" >"$work/core.csv" ||
+"$hdl/trace.sh" "${engine[@]}" "${given[@]}" "${fetch[@]}" "$image" "$part" "$count" "$flavour" >"$work/core.csv" ||
   fail "hdl/trace.sh failed"
 "$hdl/gpsim-trace.sh" "${given[@]}" "$image" "$part" "$count" >"$work/gpsim.csv" ||
   fail "hdl/gpsim-trace.sh failed"

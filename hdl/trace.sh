@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs a program image on the bundled 12-bit core and prints its trace.
 #
-#   hdl/trace.sh [--stimulus FILE] [--wave FILE.ghw|FILE.vcd] [--early-fetch]
-#                IMAGE PART N [viewlogic|stdlogic]
+#   hdl/trace.sh [--fast|--both] [--every K] [--stimulus FILE]
+#                [--wave FILE.ghw|FILE.vcd] [--early-fetch] IMAGE PART N [viewlogic|stdlogic]
 #
 # IMAGE is an Intel HEX file, PART one of the parts in hdl/lib/parts.tsv
 # (p16c54, p12c509, ...), N the number of instructions to run from reset. The
@@ -19,7 +19,11 @@
 # for GTKWave. --early-fetch reads the ROM at the core's early fetch
 # address into a register on the clock edge, as the FPGA build does,
 # instead of at the PC in the same cycle. Fewer than N lines come out when
-# the program sleeps with the watchdog off.
+# the program sleeps with the watchdog off. --fast runs the same core
+# compiled by Verilator from GHDL's synthesis (hdl/fast), with the same
+# output, hundreds of times faster; its waveform is a VCD file. --both
+# runs it under GHDL and compiled, and fails where the two traces differ.
+# --every K prints only every Kth instruction's line, and the last.
 set -euo pipefail
 script=trace.sh
 # shellcheck source=lib/flow.sh
@@ -27,10 +31,23 @@ source "$(dirname "$0")/lib/flow.sh"
 # shellcheck source=lib/parts.sh
 source "$hdl/lib/parts.sh"
 
-usage="usage: hdl/trace.sh [--stimulus FILE] [--wave FILE.ghw|FILE.vcd] [--early-fetch] IMAGE PART N [viewlogic|stdlogic]"
-stimulus='' wave=() fetch=()
+usage="usage: hdl/trace.sh [--fast|--both] [--every K] [--stimulus FILE] [--wave FILE.ghw|FILE.vcd] [--early-fetch] IMAGE PART N [viewlogic|stdlogic]"
+stimulus='' wave=() fetch=() fast=false both=false every=1
 while [ $# -gt 0 ]; do
   case $1 in
+    --fast)
+      fast=true
+      shift ;;
+    --both)
+      both=true
+      shift ;;
+    --every)
+      [ $# -ge 2 ] || usage_error "$usage"
+      every=$2
+      if ! [[ $every =~ ^[0-9]{1,10}$ ]] || [ "$every" -eq 0 ]; then
+        usage_error "K must be a whole number from 1, not '$every'"
+      fi
+      shift 2 ;;
     --stimulus)
       stimulus_option "$@"
       shift "$shifted" ;;
@@ -54,8 +71,14 @@ fi
 steps=$3 flavour=${4:-viewlogic}
 part_facts "$2"
 generics=("PART=$2" "${fetch[@]}")
-if ! [[ $steps =~ ^[0-9]{1,9}$ ]] || [ "$steps" -eq 0 ]; then
-  usage_error "N must be a whole number from 1 to 999999999, not '$steps'"
+if ! [[ $steps =~ ^[0-9]{1,10}$ ]] || [ "$steps" -eq 0 ] || [ "$steps" -gt 1000000000 ]; then
+  usage_error "N must be a whole number from 1 to 1000000000, not '$steps'"
+fi
+if $fast && $both; then
+  usage_error "$usage"
+fi
+if $fast && [[ ${wave[*]} == --wave=* ]]; then
+  usage_error "the compiled core writes VCD waveforms: --wave FILE.vcd"
 fi
 flavour_option "$flavour"
 case $flavour in
@@ -93,10 +116,25 @@ if [ -n "$stimulus" ]; then
   generics+=(STIMULUS=stimulus.txt)
 fi
 
+# shellcheck source=fast/fast.sh
+source "$hdl/fast/fast.sh"
+if $fast; then
+  fast_trace "$name.VHD" "$flavour" "$steps" "$every" "${wave[0]:-}" "${generics[@]}"
+  exit
+fi
 {
   analyse_synth --std=08
   ghdl -a --std=08 "${core_files[@]}" "$hdl/sim/trace_tb.vhd" "$name.VHD" "${rom[@]}"
   ghdl --elab-run --std=08 "trace_$flavour" -gSTEPS="$steps" "${generics[@]/#/-g}" \
     --ieee-asserts=disable "${wave[@]}"
 } >&2 || fail "the simulation failed"
-cat trace.csv
+if [ "$every" -eq 1 ]; then
+  mv trace.csv lines.csv
+else
+  python3 "$hdl/fast/every.py" "$every" <trace.csv >lines.csv
+fi
+if $both; then
+  fast_trace "$name.VHD" "$flavour" "$steps" "$every" "" "${generics[@]}" >fast.csv
+  fast_same lines.csv fast.csv
+fi
+cat lines.csv

@@ -33,13 +33,13 @@ while read -r part processor config mclre gpsim port6 vector; do
   printf 'cycle,pin,level\n20,%s,0\n30,%s,1\n' "$pin" "$pin" >"$work/once.csv"
   if [ "$pin" != mclr ] && [ "$gpsim" != - ]; then
     for sleeps in 0 1; do
-      "$root/hdl/lockstep.sh" "${fetch[@]}" --stimulus "$work/once.csv" "$work/$part-$sleeps.hex" "$part" 40 \
+      "$root/hdl/lockstep.sh" --both "${fetch[@]}" --stimulus "$work/once.csv" "$work/$part-$sleeps.hex" "$part" 40 \
         "$flavour" || status=1
     done
   fi
 
   printf '50,%s,0\n60,%s,1\n' "$pin" "$pin" >>"$work/once.csv"
-  "$root/hdl/trace.sh" "${fetch[@]}" --stimulus "$work/once.csv" "$work/$part-1.hex" "$part" 40 "$flavour" \
+  "$root/hdl/trace.sh" --both "${fetch[@]}" --stimulus "$work/once.csv" "$work/$part-1.hex" "$part" 40 "$flavour" \
     >"$work/core.csv"
   awk -F, -v vector="$vector" -v part="$part" 'NR == 1 { next }
     function bad(why) { print "FAIL: " part ": " why ": " $0 > "/dev/stderr"; failed = 1; exit }

@@ -32,7 +32,7 @@ while read -r part processor config pin; do
     gpasm -p "$processor" -D CONFIG="0x$config" -D T0SE="$t0se" -D PSA="$psa" \
       -o "$work/$part.hex" "$root/tests/lockstep/t0cki.asm" >"$work/gpasm.log" ||
       { cat "$work/gpasm.log"; exit 1; }
-    "$root/hdl/lockstep.sh" "${fetch[@]}" --stimulus "$work/$part.csv" "$work/$part.hex" "$part" 40 "$flavour" ||
+    "$root/hdl/lockstep.sh" --both "${fetch[@]}" --stimulus "$work/$part.csv" "$work/$part.hex" "$part" 40 "$flavour" ||
       status=1
   done
   turn=$((turn + 1))

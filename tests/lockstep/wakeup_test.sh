@@ -43,10 +43,10 @@ while read -r part processor config port6 all wake first_ram vector; do
     echo "30,$pin,$edge"
     echo "60,$pin,$((1 - edge))"
   } >"$work/$part.csv"
-  "$root/hdl/lockstep.sh" "${fetch[@]}" --stimulus "$work/$part.csv" "$work/$part.hex" "$part" 30 "$flavour" ||
+  "$root/hdl/lockstep.sh" --both "${fetch[@]}" --stimulus "$work/$part.csv" "$work/$part.hex" "$part" 30 "$flavour" ||
     status=1
 
-  "$root/hdl/trace.sh" "${fetch[@]}" --stimulus "$work/$part.csv" "$work/$part.hex" "$part" 30 "$flavour" \
+  "$root/hdl/trace.sh" --both "${fetch[@]}" --stimulus "$work/$part.csv" "$work/$part.hex" "$part" 30 "$flavour" \
     >"$work/core.csv"
   if ! tail -n 1 "$work/core.csv" | awk -F, -v at="$offset" '{
       why = index("0123456789abcdef", substr($16, at + 1, 1)) - 1

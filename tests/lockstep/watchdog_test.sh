@@ -27,7 +27,7 @@ while read -r part processor config wdte; do
     gpasm -p "$processor" -D CONFIG="$(printf 0x%x $((16#$config | 16#$wdte)))" -D PS="$ps" \
       -D SLEEPS="$sleeps" -o "$hex" "$root/tests/lockstep/watchdog.asm" >"$work/gpasm.log" ||
       { cat "$work/gpasm.log"; exit 1; }
-    "$root/hdl/lockstep.sh" "$hex" "$part" "$count" "$flavour" || status=1
+    "$root/hdl/lockstep.sh" --both "$hex" "$part" "$count" "$flavour" || status=1
   done
 done <<<"$parts"
 exit $status
