@@ -4,7 +4,9 @@
 # program words it runs. Sourced after flow.sh.
 
 # Compiled cores, one folder each, named by the hash of what went into it.
-fast_cache=${XDG_CACHE_HOME:-$HOME/.cache}/morvelin/fast
+# MORVELIN_CACHE names another folder for them (the tests keep theirs in the
+# build folder).
+fast_cache=${MORVELIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/morvelin}/fast
 
 # Verilog keywords that are no VHDL reserved words, so that a VHDL name
 # may be one (pic12_timer0's signal edge), and that GHDL's Verilog never
@@ -18,12 +20,14 @@ fast_keywords+='|rtranif0|rtranif1|scalared|showcancelled|small|specify|specpara
 fast_keywords+='|supply0|supply1|table|task|time|tran|tranif0|tranif1|tri|tri0|tri1|triand|trior'
 fast_keywords+='|trireg|uwire|vectored|wand|weak0|weak1|wor'
 
-# How Verilator and the C++ compiler build the model: fast code at -O3,
-# which doubles its speed over -O2 (-march=native made it slower); the
-# code that runs once at -O1, for a shorter build.
+# How Verilator and the C++ compiler build the model: at -O3, which
+# doubles its speed over -O2 (-march=native made it slower), as one
+# translation unit (VM_PARALLEL_BUILDS=0), which takes a third of the CPU
+# time of Verilator's split build, each of whose files parses Verilator's
+# headers again, and runs as fast; Verilator's run-time at -O2.
 fast_verilator=(--cc --exe --default-language 1364-2005 -O3 --x-assign fast --x-initial 0
-  --noassert -Wno-COMBDLY -Wno-INITIALDLY --top-module fast_top)
-fast_make=(OPT_FAST=-O3 OPT_SLOW=-O1 OPT_GLOBAL=-O2)
+  --noassert --timescale 1ns/1ns -Wno-COMBDLY -Wno-INITIALDLY --top-module fast_top)
+fast_make=(OPT_FAST=-O3 OPT_GLOBAL=-O2 VM_PARALLEL_BUILDS=0)
 
 # fast_build WAVE NAME=VALUE...: sets fast_core to the compiled core for
 # the generics of fast_top given, from the cache, building it there first
