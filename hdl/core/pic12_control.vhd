@@ -1,6 +1,9 @@
 -- Reset, sleep and the watchdog: the resets the other units take, SLEEP
 -- and its wake-up, and the STATUS bits that tell why the core runs, TO
--- (STATUS<4>) and PD (STATUS<3>).
+-- (STATUS<4>) and PD (STATUS<3>). This unit owns the watchdog's count,
+-- the sleep, TO and PD; it reads what the instruction starting does (the
+-- strobes of pic12_sequencer, with W), OPTION (pic12_timer0) and the
+-- pins: the wake-up pins, and MCLR where it is.
 --
 -- Power-on (the reset input) sets TO and PD; CLRWDT sets both; SLEEP sets
 -- TO, clears PD and stops the core with the clock running. The watchdog,
@@ -42,6 +45,7 @@
 library ieee;
 use ieee.std_logic_1164.all;
 use ieee.numeric_std.all;
+use work.pic12_types.all;
 use work.pic12_parts.all;
 
 entity pic12_control is
@@ -52,21 +56,21 @@ entity pic12_control is
     WDT_MILLI  : natural  := 0);
   port (
     clk        : in  std_logic;
+    ce         : in  std_logic;         -- '1': the cycle ends at this edge
     reset      : in  std_logic;         -- power-on: synchronous, active high
-    -- the instruction starting in this cycle
-    sleep      : in  boolean;           -- SLEEP
-    clrwdt     : in  boolean;           -- CLRWDT
-    option_write : in boolean;          -- OPTION, with W
+    -- what the instruction starting in this cycle does
+    do_sleep   : in  boolean;
+    do_clrwdt  : in  boolean;
+    do_option  : in  boolean;           -- W into OPTION
     w          : in  byte;
     option     : in  byte;              -- OPTION as it is
-    pins6      : in  byte;              -- the levels of port 6's pins
-    mclr       : in  std_logic;         -- the MCLR pin of its own
-    core_reset : out std_logic;         -- power-on, to every unit
+    pins       : in  pin_levels;
     -- any other reset, at the end of this cycle: the units set what a
     -- reset sets, after what the instruction in this cycle did
     restart    : out boolean;
-    asleep     : out boolean;           -- no instruction starts: asleep
-                                        -- or held in reset
+    -- an instruction may start in this cycle: neither asleep nor held in
+    -- reset, or waking now
+    awake      : out boolean;
     waking     : out boolean;           -- a pin change ends the sleep now
     status_to  : out std_logic;
     status_pd  : out std_logic);
@@ -113,6 +117,7 @@ architecture rtl of pic12_control is
   signal snapshot : byte;     -- the wake-up pins in the cycle of SLEEP
   signal wake     : boolean;
   signal held     : boolean;  -- MCLR is low
+  signal pins6    : byte;
 
   -- The watchdog's period under an OPTION value.
   function period(value : byte) return cycles is
@@ -125,10 +130,11 @@ architecture rtl of pic12_control is
     return to_unsigned(WDT_CYCLES, cycles'length);
   end function;
 begin
-  clear <= sleep or clrwdt or
-           (option_write and period(w) /= period(option));
+  pins6 <= to_01(pins.ports(6));
+  clear <= do_sleep or do_clrwdt or
+           (do_option and period(w) /= period(option));
   held <= pins6(3) = '0' when MCLR_PIN else
-          facts(PART).mclre = 0 and to_x01(mclr) = '0';
+          facts(PART).mclre = 0 and to_x01(pins.mclr) = '0';
   wake <= sleeping and not held and option(7) = '0' and
           ((pins6 xor snapshot) and WAKE_PINS) /= 0;
   timeout <= WATCHDOG and not clear and not wake and not held and
@@ -142,7 +148,7 @@ begin
         to_flag <= '1';
         pd_flag <= '1';
         count <= (others => '0');
-      else
+      elsif ce = '1' then
         count <= count + 1;
         if clear or timeout then
           count <= (others => '0');
@@ -161,12 +167,12 @@ begin
             pd_flag <= '0';
           end if;
         elsif not sleeping then
-          if sleep then
+          if do_sleep then
             sleeping <= true;
             snapshot <= pins6;
             to_flag <= '1';
             pd_flag <= '0';
-          elsif clrwdt then
+          elsif do_clrwdt then
             to_flag <= '1';
             pd_flag <= '1';
           end if;
@@ -175,9 +181,8 @@ begin
     end if;
   end process;
 
-  core_reset <= reset;
   restart <= timeout or held;
-  asleep <= sleeping or held;
+  awake <= not (sleeping or held) or wake;
   waking <= wake;
   status_to <= to_flag;
   status_pd <= pd_flag;

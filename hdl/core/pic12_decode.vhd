@@ -1,13 +1,17 @@
 -- Instruction decode and ALU: what the instruction word in execution does
--- with W and the file register it names. Combinational; pic12_core acts
--- on the outputs in the cycle the instruction starts in.
+-- with W and the file register it names. Combinational, it owns no
+-- register: it reads the word (pic12_sequencer), W and the carry flag
+-- (pic12_sequencer) and the file register as it reads (pic12_regfile),
+-- and the other units act on its outputs in the cycle the instruction
+-- starts in.
 --
 -- No generics: every baseline part decodes the same 33 instructions; the
--- codes no instruction uses do nothing, as NOP.
+-- codes no instruction uses (0x001, 0x008 to 0x01F, 0x041 to 0x05F) do
+-- nothing, as NOP.
 library ieee;
 use ieee.std_logic_1164.all;
 use ieee.numeric_std.all;
-use work.pic12_parts.all;
+use work.pic12_types.all;
 
 entity pic12_decode is
   port (
@@ -119,11 +123,13 @@ begin
       elsif low_bits >= 5 and low_bits <= 7 then  -- TRIS f
         op_tris <= true;
       end if;
-    elsif op_group = 16#01# then            -- CLRW, CLRF
-      kind <= R_ZERO;
-      file_dest := opcode(5) = '1';
-      w_dest := opcode(5) = '0';
-      set_z <= true;
+    elsif op_group = 16#01# then
+      if opcode(5) = '1' or low_bits = 0 then  -- CLRF, CLRW
+        kind <= R_ZERO;
+        file_dest := opcode(5) = '1';
+        w_dest := opcode(5) = '0';
+        set_z <= true;
+      end if;
     elsif op_group = 16#02# then            -- SUBWF: f + not W + 1
       kind <= R_SUB;
       carry <= sub_sum(8);

@@ -1,16 +1,13 @@
--- What the units of the bundled core share: the byte and address types,
--- and the part table. facts(PART) gives the facts of the part named, as
--- hdl/lib/parts.tsv lists them; the table below is written from that file
--- by hdl/lib/parts.py (a test keeps the two in step). An unknown name
--- stops elaboration.
+-- The part table of the bundled core: facts(PART) gives the facts of the
+-- part named, as hdl/lib/parts.tsv lists them; the table below is written
+-- from that file by hdl/lib/parts.py (a test keeps the two in step). An
+-- unknown name stops elaboration.
 library ieee;
 use ieee.std_logic_1164.all;
 use ieee.numeric_std.all;
+use work.pic12_types.all;
 
 package pic12_parts is
-  subtype byte is unsigned(7 downto 0);
-  subtype word_address is unsigned(10 downto 0);
-
   type part_facts is record
     prog_words   : positive;  -- 256 to 2048; the reset vector is the last
     port5_pins   : natural;   -- the pins of port 5 (PORTA) as a bit mask;
@@ -49,6 +46,9 @@ package pic12_parts is
   function gpr_bytes(p : part_facts) return natural;
   -- The FSR bits above the bank select bits, which do not exist and read 1.
   function fsr_ones(p : part_facts) return byte;
+  -- The TRIS registers as every reset leaves them: a one for each pin, all
+  -- ones where there is no port.
+  function tris_reset(p : part_facts) return port_bytes;
 end package pic12_parts;
 
 package body pic12_parts is
@@ -174,5 +174,17 @@ package body pic12_parts is
   function fsr_ones(p : part_facts) return byte is
   begin
     return to_unsigned(256 - 32 * p.ram_banks, 8);
+  end function;
+
+  function tris_reset(p : part_facts) return port_bytes is
+    variable result : port_bytes;
+  begin
+    for number in port_bytes'range loop
+      result(number) := pins_of(p, number);
+      if result(number) = 0 then
+        result(number) := x"FF";
+      end if;
+    end loop;
+    return result;
   end function;
 end package body pic12_parts;

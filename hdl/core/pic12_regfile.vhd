@@ -1,8 +1,9 @@
 -- The register file: which file register an instruction names (banking
 -- and INDF through FSR), what it reads, FSR and the general purpose RAM.
--- The special registers that other units hold (TMR0, PCL, STATUS, the
--- ports and OSCCAL) come in as they read; their writes go to those units,
--- which see the register named in file_reg.
+-- It owns FSR and the RAM. The special registers that other units hold
+-- come in as they read: TMR0 (pic12_timer0), PCL and STATUS
+-- (pic12_sequencer), the ports and OSCCAL (pic12_ports); their writes go
+-- to those units, which see the register named in file_reg.
 --
 -- Generics:
 --   PART  the part's name, as in hdl/lib/parts.tsv: its RAM banks, where
@@ -10,33 +11,33 @@
 library ieee;
 use ieee.std_logic_1164.all;
 use ieee.numeric_std.all;
+use work.pic12_types.all;
 use work.pic12_parts.all;
 
 entity pic12_regfile is
   generic (
     PART : string := "p16c54");
   port (
-    clk      : in  std_logic;
-    reset    : in  std_logic;           -- synchronous, active high
-    address  : in  unsigned(4 downto 0);  -- the instruction's f field
-    write    : in  boolean;             -- the instruction writes value to f
-    value    : in  byte;
+    clk        : in  std_logic;
+    ce         : in  std_logic;         -- '1': the cycle ends at this edge
+    reset      : in  std_logic;         -- power-on: synchronous, active high
+    address    : in  unsigned(4 downto 0);  -- the instruction's f field
+    file_write : in  boolean;           -- the instruction writes result to f
+    result     : in  byte;
     -- the special registers as they read
-    tmr0     : in  byte;
-    pcl      : in  byte;
-    status   : in  byte;
-    reg5     : in  byte;
-    reg6     : in  byte;
-    reg7     : in  byte;                -- port 7, where the part has one
+    tmr0       : in  byte;
+    pcl        : in  byte;
+    status     : in  byte;
+    reg5       : in  byte;
+    reg6       : in  byte;
+    reg7       : in  byte;              -- port 7, where the part has one
     -- the register named, 0 to 31, after INDF: 0 is INDF through an FSR
     -- that points at INDF (reads 0, takes no write)
-    file_reg : out natural range 0 to 31;
-    file_read : out byte;
-    fsr_read : out byte;
-    reg7_read : out byte;
-    -- the general purpose registers in address order, bank after bank,
-    -- the first in bits 7 downto 0
-    ram_out  : out std_logic_vector(8 * gpr_bytes(facts(PART)) - 1 downto 0));
+    file_reg   : out natural range 0 to 31;
+    file_read  : out byte;
+    fsr        : out byte;              -- as it reads
+    read7      : out byte;              -- register 7 as it reads
+    ram        : out gpr_bytes_array);
 end entity pic12_regfile;
 
 architecture rtl of pic12_regfile is
@@ -49,26 +50,26 @@ architecture rtl of pic12_regfile is
   type ram_array is array (0 to RAM_BYTES - 1) of byte;
 
   -- RAM is not reset; it starts at 0 at power-up.
-  signal ram       : ram_array := (others => x"00");
-  signal fsr       : byte;
+  signal ram_reg   : ram_array := (others => x"00");
+  signal fsr_reg   : byte;
   signal bank      : natural range 0 to 3;
   signal target    : natural range 0 to 31;
   signal is_ram    : boolean;
   signal ram_index : natural range 0 to RAM_BYTES - 1;
-  signal read7     : byte;
+  signal reg7_read : byte;
   type file_array is array (0 to 31) of byte;
-  signal view      : file_array;
+  signal reads     : file_array;
   signal fsr_bank  : natural range 0 to 3;
 begin
   -- Direct addressing takes the bank from FSR as indirect addressing does;
   -- register 0 (INDF) addresses through FSR.
-  decode : process (address, fsr)
+  decode : process (address, fsr_reg)
     variable full : unsigned(6 downto 0);
   begin
     if address = 0 then
-      full := fsr(6 downto 0);
+      full := fsr_reg(6 downto 0);
     else
-      full := fsr(6 downto 5) & address;
+      full := fsr_reg(6 downto 5) & address;
     end if;
     bank <= to_integer(full(6 downto 5)) mod P.ram_banks;
     target <= to_integer(full(4 downto 0));
@@ -81,9 +82,9 @@ begin
     SHARED_RAM + 16 * bank + target - 16 when target >= 16 else
     0;
 
-  read7 <= reg7 when P.port7_pins /= 0 else
-           ram(0) when P.first_ram = 7 else
-           x"00";
+  reg7_read <= reg7 when P.port7_pins /= 0 else
+               ram_reg(0) when P.first_ram = 7 else
+               x"00";
 
   -- What each of the 32 file addresses reads, registers 0x10-0x1F in the
   -- bank FSR selects: all of it from registers, so that the read itself is
@@ -91,46 +92,46 @@ begin
   -- few levels of logic after the instruction word arrives, and not a
   -- choice by a computed RAM index.
   specials : for i in 0 to 7 generate
-    view(i) <=
+    reads(i) <=
       x"00"              when i = 0 else
       tmr0               when i = 1 else
       pcl                when i = 2 else
       status             when i = 3 else
-      fsr or fsr_ones(P) when i = 4 else
+      fsr_reg or fsr_ones(P) when i = 4 else
       reg5               when i = 5 else
       reg6               when i = 6 else
-      read7;
+      reg7_read;
   end generate;
   common : for i in 8 to 15 generate
     gpr : if i >= P.first_ram generate
-      view(i) <= ram(i - P.first_ram);
+      reads(i) <= ram_reg(i - P.first_ram);
     end generate;
     none : if i < P.first_ram generate
-      view(i) <= x"00";
+      reads(i) <= x"00";
     end generate;
   end generate;
   banked_regs : for i in 16 to 31 generate
-    view(i) <= ram(SHARED_RAM + 16 * fsr_bank + i - 16);
+    reads(i) <= ram_reg(SHARED_RAM + 16 * fsr_bank + i - 16);
   end generate;
-  fsr_bank <= to_integer(fsr(6 downto 5)) mod P.ram_banks;
-  file_read <= view(to_integer(fsr(4 downto 0))) when address = 0 else
-               view(to_integer(address));
+  fsr_bank <= to_integer(fsr_reg(6 downto 5)) mod P.ram_banks;
+  file_read <= reads(to_integer(fsr_reg(4 downto 0))) when address = 0 else
+               reads(to_integer(address));
 
   registers : process (clk)
   begin
     if rising_edge(clk) then
       if reset = '1' then
-        fsr <= x"00";
-      elsif write then
+        fsr_reg <= x"00";
+      elsif ce = '1' and file_write then
         if target = 4 then
-          fsr <= value;
+          fsr_reg <= result;
         elsif is_ram then
           -- A decoder, not an indexed write: GHDL 2.0 would infer a
           -- memory, and its Verilog netlist turns the power-up value of
           -- one into latches.
-          for i in ram'range loop
+          for i in ram_reg'range loop
             if i = ram_index then
-              ram(i) <= value;
+              ram_reg(i) <= result;
             end if;
           end loop;
         end if;
@@ -139,9 +140,14 @@ begin
   end process;
 
   file_reg <= target;
-  fsr_read <= fsr or fsr_ones(P);
-  reg7_read <= read7;
-  ram_out_bytes : for i in 0 to RAM_BYTES - 1 generate
-    ram_out(8 * i + 7 downto 8 * i) <= std_logic_vector(ram(i));
+  fsr <= fsr_reg or fsr_ones(P);
+  read7 <= reg7_read;
+  ram_out : for i in ram'range generate
+    in_part : if i < RAM_BYTES generate
+      ram(i) <= ram_reg(i);
+    end generate;
+    past_part : if i >= RAM_BYTES generate
+      ram(i) <= x"00";
+    end generate;
   end generate;
 end architecture rtl;

@@ -1,6 +1,10 @@
--- TMR0, its prescaler and the OPTION register that sets them. The
--- prescaler is shared: with PSA (OPTION<3>) 0 it divides TMR0's count,
--- with PSA 1 it belongs to the watchdog, whose CLRWDT and SLEEP clear it.
+-- TMR0, its prescaler and the OPTION register that sets them, which this
+-- unit owns. It reads what the instruction starting does (the strobes of
+-- pic12_sequencer, and the register pic12_regfile says it names), W and
+-- the ALU's result, the T0CKI pin's level (pic12_ports), and the resets
+-- and wake-up of pic12_control. The prescaler is shared: with PSA
+-- (OPTION<3>) 0 it divides TMR0's count, with PSA 1 it belongs to the
+-- watchdog, whose CLRWDT and SLEEP clear it.
 --
 -- TMR0 counts instruction cycles (T0CS = 0), by the OPTION in force at
 -- the end of the cycle, through the prescaler when PSA is 0. A write to
@@ -16,54 +20,57 @@
 -- the prescaler when PSA is 0: the Nth edge at 1:N after the prescaler
 -- started again increments it. An edge counts in the cycle it comes in:
 -- the instruction starting in that cycle reads TMR0 incremented (as gpsim
--- counts, with no synchroniser between pin and timer). Asleep, edges are
--- not counted.
+-- counts, with no synchroniser between pin and timer). An OPTION write
+-- that gives TMR0 to the instruction clock in the cycle of an edge counts
+-- both. Asleep, edges are not counted.
 --
 -- No generics: the timer is the same on every baseline part.
 library ieee;
 use ieee.std_logic_1164.all;
 use ieee.numeric_std.all;
-use work.pic12_parts.all;
+use work.pic12_types.all;
 
 entity pic12_timer0 is
   port (
-    clk          : in  std_logic;
-    reset        : in  std_logic;       -- synchronous, active high
+    clk        : in  std_logic;
+    ce         : in  std_logic;         -- '1': the cycle ends at this edge
+    reset      : in  std_logic;         -- power-on: synchronous, active high
     -- a reset other than power-on at the end of this cycle: OPTION and
     -- the prescaler as reset leaves them; TMR0 as it was when the
     -- instruction under way started (gpsim counts nothing for it)
-    restart      : in  boolean;
+    restart    : in  boolean;
     -- a pin change wakes the core in this cycle: the instruction starting
     -- finds OPTION and the prescaler as reset leaves them
-    waking       : in  boolean;
-    second_cycle : in  boolean;         -- of a two-cycle instruction
-    run          : in  boolean;         -- the core is awake: time passes
-    -- what the instruction starting in this cycle does to the timer
-    option_write : in  boolean;         -- OPTION: W into OPTION
-    tmr0_write   : in  boolean;         -- value into TMR0
-    clear_watchdog : in boolean;        -- CLRWDT or SLEEP
-    sleeping     : in  boolean;         -- SLEEP
+    waking     : in  boolean;
+    busy       : in  boolean;           -- the second cycle of two
+    awake      : in  boolean;           -- time passes for the timer
+    -- what the instruction starting in this cycle does
+    do_option  : in  boolean;           -- OPTION: W into OPTION
+    do_sleep   : in  boolean;
+    do_clrwdt  : in  boolean;
+    file_write : in  boolean;           -- result into file_reg
+    file_reg   : in  natural range 0 to 31;
     -- Apart, so that OPTION's path starts at the W register and not at
     -- the ALU, whose result only TMR0's own write needs.
-    w            : in  byte;            -- what OPTION loads
-    value        : in  byte;            -- what TMR0 loads
-    t0cki        : in  std_logic;       -- the T0CKI pin's level
-    tmr0         : out byte;
-    option       : out byte);
+    w          : in  byte;              -- what OPTION loads
+    result     : in  byte;              -- what TMR0 loads
+    t0cki      : in  std_logic;         -- the T0CKI pin's level
+    tmr0       : out byte;
+    option     : out byte);
 end entity pic12_timer0;
 
 architecture rtl of pic12_timer0 is
-  signal count     : byte;
-  signal option_r  : byte;
-  signal tmr0_r    : byte;
-  -- TMR0 was written in the last cycle
-  signal tmr0_held : boolean;
-  -- TMR0 as the last cycle started
-  signal tmr0_last : byte;
-  signal pin_last  : std_logic;  -- T0CKI in the last cycle
-  signal edge      : boolean;    -- T0CKI has the edge that counts
-  signal edge_tick : boolean;    -- and it increments TMR0
-  signal tmr0_now  : byte;       -- TMR0 as this cycle's instruction reads it
+  signal count          : byte;
+  signal option_reg     : byte;
+  signal tmr0_reg       : byte;
+  signal tmr0_held      : boolean;  -- TMR0 was written in the last cycle
+  signal tmr0_last      : byte;     -- TMR0 as the last cycle started
+  signal pin_last       : std_logic;  -- T0CKI in the last cycle
+  signal t0cki_edge     : boolean;  -- T0CKI has the edge that counts
+  signal edge_tick      : boolean;  -- and it increments TMR0
+  signal tmr0_now       : byte;     -- TMR0 as this cycle's instruction reads it
+  signal tmr0_write     : boolean;  -- the instruction starting writes TMR0
+  signal clear_watchdog : boolean;  -- CLRWDT or SLEEP
 
   -- The prescaler bits that wrap once per TMR0 increment: 1:2 for PS = 0
   -- up to 1:256 for PS = 7.
@@ -72,11 +79,13 @@ architecture rtl of pic12_timer0 is
     return shift_left(to_unsigned(2, 8), to_integer(ps)) - 1;
   end function;
 begin
-  edge <= run and option_r(5) = '1' and to_x01(t0cki) /= pin_last and
-          (to_x01(t0cki) = '1') = (option_r(4) = '0');
-  edge_tick <= edge and (option_r(3) = '1' or
-               ((count + 1) and ratio_mask(option_r(2 downto 0))) = 0);
-  tmr0_now <= tmr0_r + 1 when edge_tick else tmr0_r;
+  tmr0_write <= file_write and file_reg = 1;
+  clear_watchdog <= do_sleep or do_clrwdt;
+  t0cki_edge <= awake and option_reg(5) = '1' and to_x01(t0cki) /= pin_last and
+                (to_x01(t0cki) = '1') = (option_reg(4) = '0');
+  edge_tick <= t0cki_edge and (option_reg(3) = '1' or
+               ((count + 1) and ratio_mask(option_reg(2 downto 0))) = 0);
+  tmr0_now <= tmr0_reg + 1 when edge_tick else tmr0_reg;
 
   process (clk)
     variable prescaler  : byte;
@@ -87,73 +96,78 @@ begin
   begin
     if rising_edge(clk) then
       if reset = '1' then
-        tmr0_r    <= x"00";
-        option_r  <= x"FF";
-        count     <= x"00";
-        tmr0_held <= false;
-      elsif run then
-        prescaler := count;
-        if edge and option_r(3) = '0' then
-          prescaler := count + 1;
-        end if;
-        old_option := option_r;
-        held := tmr0_held;
-        if waking then
-          prescaler := x"00";
-          old_option := x"FF";
-          held := false;
-        end if;
-        -- The prescaler, when the watchdog has it, starts again.
-        if clear_watchdog and old_option(3) = '1' then
-          prescaler := x"00";
-        end if;
-        new_option := old_option;
-        recount := false;
-        if option_write then
-          new_option := w;
-          recount := w(5 downto 0) /= old_option(5 downto 0);
-        end if;
-        option_r <= new_option;
-        tmr0_held <= tmr0_write;
-        if recount then
-          prescaler := x"00";
-        end if;
-        if edge_tick then
-          tmr0_r <= tmr0_now;
-        end if;
-        if tmr0_write then
-          tmr0_r <= value;
-          if new_option(3) = '0' then
+        tmr0_reg   <= x"00";
+        option_reg <= x"FF";
+        count      <= x"00";
+        tmr0_held  <= false;
+        pin_last   <= to_x01(t0cki);
+      elsif ce = '1' then
+        if awake then
+          prescaler := count;
+          if t0cki_edge and option_reg(3) = '0' then
+            prescaler := count + 1;
+          end if;
+          old_option := option_reg;
+          held := tmr0_held;
+          if waking then
+            prescaler := x"00";
+            old_option := x"FF";
+            held := false;
+          end if;
+          -- The prescaler, when the watchdog has it, starts again.
+          if clear_watchdog and old_option(3) = '1' then
             prescaler := x"00";
           end if;
-        elsif (recount or not held) and not sleeping and
-              new_option(5) = '0'
-        then
-          if new_option(3) = '1' then
-            tmr0_r <= tmr0_r + 1;
-          else
-            prescaler := prescaler + 1;
-            if (prescaler and ratio_mask(new_option(2 downto 0))) = 0 then
-              tmr0_r <= tmr0_r + 1;
+          new_option := old_option;
+          recount := false;
+          if do_option then
+            new_option := w;
+            recount := w(5 downto 0) /= old_option(5 downto 0);
+          end if;
+          option_reg <= new_option;
+          tmr0_held <= tmr0_write;
+          if recount then
+            prescaler := x"00";
+          end if;
+          if edge_tick then
+            tmr0_reg <= tmr0_now;
+          end if;
+          if tmr0_write then
+            tmr0_reg <= result;
+            if new_option(3) = '0' then
+              prescaler := x"00";
+            end if;
+          elsif (recount or not held) and not do_sleep and
+                new_option(5) = '0'
+          then
+            -- After an edge of this cycle, where an OPTION write hands
+            -- TMR0 from T0CKI to the instruction clock.
+            if new_option(3) = '1' then
+              tmr0_reg <= tmr0_now + 1;
+            else
+              prescaler := prescaler + 1;
+              if (prescaler and ratio_mask(new_option(2 downto 0))) = 0 then
+                tmr0_reg <= tmr0_now + 1;
+              end if;
             end if;
           end if;
+          count <= prescaler;
         end if;
-        count <= prescaler;
-      end if;
-      tmr0_last <= tmr0_r;
-      pin_last <= to_x01(t0cki);
-      if reset = '0' and restart then
-        option_r  <= x"FF";
-        count     <= x"00";
-        tmr0_held <= false;
-        tmr0_r    <= tmr0_r;
-        if second_cycle then
-          tmr0_r <= tmr0_last;
+        tmr0_last <= tmr0_reg;
+        pin_last <= to_x01(t0cki);
+        if restart then
+          option_reg <= x"FF";
+          count      <= x"00";
+          tmr0_held  <= false;
+          tmr0_reg   <= tmr0_reg;
+          if busy then
+            tmr0_reg <= tmr0_last;
+          end if;
         end if;
       end if;
     end if;
   end process;
 
   tmr0 <= tmr0_now;
-  option <= option_r;
+  option <= option_reg;
 end architecture rtl;

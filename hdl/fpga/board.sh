@@ -48,10 +48,12 @@ board_top() {
   pins=$(board_pins | paste -sd , | sed 's/,/, inout /g; s/^clk, inout mclr/input clk, input mclr/; s/inout t0cki/input t0cki/')
   echo "module pic12_board ($pins);"
   echo "  wire [7:0] in5, in6, in7, out5, out6, out7, tris5, tris6, tris7;"
+  # GHDL's synthesis flattens the records: one vector per field, port 5
+  # in the highest bits.
   echo "  pic12_system system (.clk(clk), .reset(!mclr),"
-  echo "    .port5_in(in5), .port6_in(in6), .port7_in(in7),"
-  echo "    .port5_out(out5), .port6_out(out6), .port7_out(out7),"
-  echo "    .port5_tris(tris5), .port6_tris(tris6), .port7_tris(tris7), .port6_pullup());"
+  echo "    .pins_ports({in5, in6, in7}), .pins_mclr(1'b1), .pins_t0cki(1'b0),"
+  echo "    .drive_latch({out5, out6, out7}), .drive_tris({tris5, tris6, tris7}),"
+  echo "    .drive_pullup6());"
   for port in 5 6 7; do
     for bit in 0 1 2 3 4 5 6 7; do
       if (( ! (16#${facts[pins$port]} >> bit & 1) )); then

@@ -11,6 +11,7 @@ library ieee;
 use ieee.std_logic_1164.all;
 use ieee.numeric_std.all;
 use std.textio.all;
+use work.pic12_types.all;
 
 entity ports_tb is
   generic (
@@ -20,18 +21,14 @@ end entity ports_tb;
 
 architecture sim of ports_tb is
   signal clk, reset : std_logic := '0';
-  signal pins : std_logic_vector(7 downto 0) := x"00";
-  signal out5, out6, out7, tris5, tris6, tris7, pullup6 :
-    std_logic_vector(7 downto 0);
+  signal levels : byte := x"00";
+  signal pins : pin_levels;
+  signal drive : pin_drive;
 begin
   system : entity work.pic12_system
     generic map (PART => PART)
-    port map (
-      clk => clk, reset => reset,
-      port5_in => pins, port6_in => pins, port7_in => pins,
-      port5_out => out5, port6_out => out6, port7_out => out7,
-      port5_tris => tris5, port6_tris => tris6, port7_tris => tris7,
-      port6_pullup => pullup6);
+    port map (clk => clk, reset => reset, pins => pins, drive => drive);
+  pins <= (ports => (others => levels), mclr => '1', t0cki => '0');
 
   process
     file ports : text open write_mode is "ports.txt";
@@ -43,14 +40,15 @@ begin
       else
         reset <= '0';
       end if;
-      pins <= std_logic_vector(to_unsigned(cycle / 8 mod 256, 8));
+      levels <= to_unsigned(cycle / 8 mod 256, 8);
       wait for 5 ns;
       clk <= '1';
       wait for 1 ns;
-      write(text_line, integer'image(cycle) & " " & to_string(out5) & " "
-        & to_string(out6) & " " & to_string(out7) & " " & to_string(tris5)
-        & " " & to_string(tris6) & " " & to_string(tris7) & " "
-        & to_string(pullup6));
+      write(text_line, integer'image(cycle) & " "
+        & to_string(drive.latch(5)) & " " & to_string(drive.latch(6)) & " "
+        & to_string(drive.latch(7)) & " " & to_string(drive.tris(5)) & " "
+        & to_string(drive.tris(6)) & " " & to_string(drive.tris(7)) & " "
+        & to_string(drive.pullup6));
       writeline(ports, text_line);
       wait for 4 ns;
       clk <= '0';

@@ -26,6 +26,7 @@ library ieee;
 use ieee.std_logic_1164.all;
 use ieee.numeric_std.all;
 use std.textio.all;
+use work.pic12_types.all;
 use work.pic12_parts.all;
 
 entity trace_tb is
@@ -62,6 +63,11 @@ architecture sim of trace_tb is
   -- the pins the stimulus drives, and their levels
   signal driven       : port_levels := (others => x"00");
   signal level        : port_levels := (others => x"00");
+  signal pins         : pin_levels;
+  signal drive        : pin_drive;
+  signal view         : core_view;
+  -- What the records hold, as signals of their own, since GHDL's VCD
+  -- files leave records out.
   signal pins5, pins7 : std_logic_vector(7 downto 0);
   signal mclr         : std_logic;
   signal pins6        : std_logic_vector(7 downto 0) := OUTSIDE6;
@@ -95,21 +101,34 @@ begin
     generic map (PART => PART, CONFIG => CONFIG, WDT_CYCLES => WDT_CYCLES,
                  WDT_MILLI => WDT_MILLI)
     port map (
-      clk => clk, reset => reset, mclr => mclr, t0cki => level(0)(1) and driven(0)(1),
+      clk => clk, ce => '1', reset => reset,
       Addr => addr, Fetch => fetch, Data => data,
-      port5_in => pins5, port6_in => pins6, port7_in => pins7,
-      port5_out => open, port6_out => latch6, port7_out => open,
-      port5_tris => open, port6_tris => direction6, port7_tris => open,
-      port6_pullup => pullup6,
-      trace_busy => busy, trace_asleep => asleep, trace_w => w,
-      trace_tmr0 => tmr0, trace_status => status, trace_fsr => fsr,
-      trace_option => option, trace_r5 => r5, trace_r6 => r6,
-      trace_r7 => r7, trace_tris5 => tris5, trace_tris6 => tris6,
-      trace_tris7 => tris7, trace_ram => ram);
+      pins => pins, drive => drive, view => view);
 
   pins5 <= level(5) and driven(5);
   pins7 <= level(7) and driven(7);
   mclr <= level(0)(0) when driven(0)(0) = '1' else '1';
+  pins <= (ports => (unsigned(pins5), unsigned(pins6), unsigned(pins7)),
+           mclr => mclr, t0cki => level(0)(1) and driven(0)(1));
+  latch6 <= std_logic_vector(drive.latch(6));
+  direction6 <= std_logic_vector(drive.tris(6));
+  pullup6 <= std_logic_vector(drive.pullup6);
+  busy <= '1' when view.busy else '0';
+  asleep <= '0' when view.awake else '1';
+  w <= std_logic_vector(view.w);
+  tmr0 <= std_logic_vector(view.tmr0);
+  status <= std_logic_vector(view.status);
+  fsr <= std_logic_vector(view.fsr);
+  option <= std_logic_vector(view.option);
+  r5 <= std_logic_vector(view.r5);
+  r6 <= std_logic_vector(view.r6);
+  r7 <= std_logic_vector(view.r7);
+  tris5 <= std_logic_vector(view.tris(5));
+  tris6 <= std_logic_vector(view.tris(6));
+  tris7 <= std_logic_vector(view.tris(7));
+  each_ram_byte : for i in 0 to RAM_BYTES - 1 generate
+    ram(8 * i + 7 downto 8 * i) <= std_logic_vector(view.ram(i));
+  end generate;
 
   -- Port 6's pins: a pin the stimulus drives has its level; an output
   -- drives its latch; an input is driven from outside unless its pull-up
@@ -142,7 +161,7 @@ begin
     variable at, port_number, bit_number, new_level : integer := -1;
 
     -- Applies the changes of this cycle and reads the next one.
-    procedure drive is
+    procedure apply_changes is
       variable d, l : port_levels;
     begin
       d := driven;
@@ -186,7 +205,7 @@ begin
     tick;
     reset <= '0';
     wait for 5 ns;
-    drive;
+    apply_changes;
     wait for 1 ns;
     -- A sleep without the watchdog ends the trace unless a pin change
     -- is still to come, which may end it.
@@ -200,7 +219,7 @@ begin
       tick;
       cycle := cycle + 1;
       -- The pins change as the next cycle starts: the line shows them so.
-      drive;
+      apply_changes;
       wait for 1 ns;
       if pending and busy = '0' then
         pending := false;

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """A mutation pass over the bundled core.
 
-Usage: tests/mutate/mutate.py [--jobs N] [--only TEXT] [FILE...]
+Usage: tests/mutate/mutate.py [--jobs N] [--only TEXT] [--examples-only] [FILE...]
 
 Makes one-change mutants of the core's VHDL files (hdl/core/sources.txt,
 or the FILEs named): '0' and '1' swapped, = and /= swapped, < <= > >=
@@ -11,25 +11,37 @@ made false. Each mutant runs the cases below through hdl/trace.sh in a
 copy of hdl/, under a time limit and a file-size limit, and is killed
 when a trace differs from the unmutated core's (which the lockstep tests
 check against gpsim) or trace.sh fails. A mutant that GHDL does not
-analyse is not counted. Prints every mutant that survives, then the score.
---only keeps the mutants whose line contains TEXT.
+analyse is not counted. Prints every mutant that survives, then the score
+per core file and in all. --only keeps the mutants whose line contains
+TEXT.
 
-The cases: every example the lockstep tests run, pages on the 16C57, and
-random programs (tests/lockstep/random_program.py) for parts of each kind.
+The cases: every example the lockstep tests run, pages on the 16C57,
+random programs (tests/lockstep/random_program.py) for parts of each kind,
+and every run of the core that the lockstep test scripts below make (their
+programs and stimulus files: inputs, the watchdog, sleep and its wake-ups,
+MCLR, T0CKI; the random programs of every part gpsim has), which are
+recorded by running those scripts once with hdl/lockstep.sh and
+hdl/trace.sh standing in for themselves.
+--examples-only leaves the recorded runs out.
 """
 import argparse
+import collections
 import concurrent.futures
+import json
 import os
 import pathlib
 import re
 import resource
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 HDL = ROOT / "hdl"
+sys.path.insert(0, str(HDL / "lib"))
+import parts  # noqa: E402  (hdl/lib/parts.py: the part table)
 CASES = [  # image (examples/ or random:SEED), part, instructions
     ("alu.HEX", "p16c54", 1416), ("counter.HEX", "p16c54", 600),
     ("banks.HEX", "p16f505", 1500), ("gpio.HEX", "p12c509", 1500),
@@ -41,6 +53,14 @@ CASES = [  # image (examples/ or random:SEED), part, instructions
     ("random:1", "p16c55", 600), ("random:2", "p16c56", 600),
     ("random:1", "p16f505", 600), ("random:2", "p16c54", 600),
 ]
+# The lockstep test scripts whose runs become cases, with their arguments
+# (MORVELIN: the converter).
+RECORDED = [
+    ("stimulus_test.sh", ["MORVELIN"]), ("watchdog_test.sh", ["MORVELIN", "stdlogic"]),
+    ("wakeup_test.sh", ["MORVELIN", "stdlogic"]), ("mclr_test.sh", ["MORVELIN", "stdlogic"]),
+    ("t0cki_test.sh", ["MORVELIN", "stdlogic"]), ("registers_test.sh", ["MORVELIN", "stdlogic"]),
+] + [("random_test.sh", [row["part"], "800", "1", "2", "3"])
+     for row in parts.rows() if row["gpsim"] != "-"]
 SECONDS = 120            # per trace
 FILE_BYTES = 200 << 20   # per file a trace writes
 
@@ -54,6 +74,25 @@ SWAPS = [
     (r"\bnot\s+", ""),
     (r"\+ 1\b", "- 1"), (r"- 1\b", "+ 1"),
 ]
+
+# Stands in for hdl/lockstep.sh and hdl/trace.sh while the lockstep tests
+# run once: keeps the files the run names (the tests remove theirs) and
+# its arguments, a record file each, and lets trace.sh run for the test's
+# own checks.
+RECORDER = r'''#!/usr/bin/env bash
+words=()
+for word; do
+  if [ -f "$word" ]; then
+    kept=$MUTATE_RECORD/$(sha1sum "$word" | cut -c 1-16).${word##*.}
+    cp "$word" "$kept"
+    word=$kept
+  fi
+  words+=("$word")
+done
+printf '%s\0' "${words[@]}" >"$(mktemp "$MUTATE_RECORD/run.XXXXXX")"
+[ "$(basename "$0")" = trace.sh ] || exit 0
+exec "$MUTATE_REAL/$(basename "$0")" "$@"
+'''
 
 
 def mutants(path):
@@ -91,19 +130,26 @@ def limits():
     resource.setrlimit(resource.RLIMIT_FSIZE, (FILE_BYTES, FILE_BYTES))
 
 
-def trace(hdl, image, part, count, out):
+def run(command, stdout, env=None):
+    """Runs command in a process group of its own, ended whole at the time
+    limit; True when it succeeds."""
+    process = subprocess.Popen(command, stdout=stdout, stderr=subprocess.DEVNULL,
+                               preexec_fn=limits, start_new_session=True, env=env)
+    try:
+        return process.wait(timeout=SECONDS) == 0
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, signal.SIGKILL)
+        process.wait()
+        return False
+
+
+def trace(hdl, arguments, out):
     with open(out, "w") as stream:
-        try:
-            return subprocess.run(
-                ["bash", str(hdl / "trace.sh"), str(image), part, str(count)],
-                stdout=stream, stderr=subprocess.DEVNULL, timeout=SECONDS,
-                preexec_fn=limits).returncode == 0
-        except subprocess.TimeoutExpired:
-            return False
+        return run(["bash", str(hdl / "trace.sh")] + arguments, stream)
 
 
-def images(work):
-    """The case images, random programs assembled into work."""
+def example_cases(work):
+    """The examples and random programs, as trace.sh's arguments."""
     found = []
     for name, part, count in CASES:
         if name.startswith("random:"):
@@ -117,8 +163,39 @@ def images(work):
                            check=True)
         else:
             image = ROOT / "examples" / name
-        found.append((image, part, count))
+        found.append([str(image), part, str(count)])
     return found
+
+
+def recorded_cases(work):
+    """The core's runs that the lockstep test scripts make, as trace.sh's
+    arguments, each once, their files kept in work."""
+    scratch = work / "record"
+    for folder in ("hdl", "tests", "examples"):
+        shutil.copytree(ROOT / folder, scratch / folder)
+    for name in ("lockstep.sh", "trace.sh"):
+        (scratch / "hdl" / name).write_text(RECORDER)
+    record = work / "cases"
+    record.mkdir()
+    env = dict(os.environ, MUTATE_RECORD=str(record), MUTATE_REAL=str(HDL))
+    with concurrent.futures.ThreadPoolExecutor(8) as pool:
+        list(pool.map(lambda test: subprocess.run(
+            ["bash", str(scratch / "tests/lockstep" / test[0])] +
+            [os.environ["MORVELIN"] if word == "MORVELIN" else word for word in test[1]],
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL), RECORDED))
+    shutil.rmtree(scratch)
+    found = {}
+    for run_file in sorted(record.glob("run.*")):
+        words = run_file.read_text().split("\0")[:-1]
+        arguments = []
+        while words[0].startswith("--"):
+            arguments.append(words.pop(0))
+            if arguments[-1] == "--stimulus":
+                arguments.append(words.pop(0))
+        # Both ROM flavours hold the same words: the core runs alike.
+        arguments += words[:3] + ["stdlogic"]
+        found[json.dumps(arguments)] = arguments
+    return list(found.values())
 
 
 def analyses(hdl, work):
@@ -139,9 +216,9 @@ def run_mutant(job):
         target.write_text("".join(lines))
         if not analyses(hdl, scratch):
             return "stillborn"
-        for i, (image, part, count) in enumerate(cases):
+        for i, arguments in enumerate(cases):
             out = scratch / "trace.csv"
-            if not trace(hdl, image, part, count, out) or out.read_bytes() != golden[i]:
+            if not trace(hdl, arguments, out) or out.read_bytes() != golden[i]:
                 return "killed"
         return "survived"
 
@@ -150,37 +227,54 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--only", default="")
+    parser.add_argument("--examples-only", action="store_true")
     parser.add_argument("files", nargs="*")
     args = parser.parse_args()
     os.environ.setdefault("MORVELIN", str(ROOT / "build" / "morvelin"))
     names = args.files or (HDL / "core/sources.txt").read_text().split()
     with tempfile.TemporaryDirectory() as work:
         work = pathlib.Path(work)
-        cases = images(work)
+        cases = example_cases(work)
+        if not args.examples_only:
+            cases += recorded_cases(work)
         golden = []
-        for i, (image, part, count) in enumerate(cases):
+        runs = []
+        for i, arguments in enumerate(cases):
             out = work / f"golden{i}.csv"
-            if not trace(HDL, image, part, count, out):
-                sys.exit(f"the unmutated core fails on {image} {part}")
-            golden.append(out.read_bytes())
+            if trace(HDL, arguments, out):
+                runs.append(arguments)
+                golden.append(out.read_bytes())
+            elif i < len(CASES):
+                sys.exit(f"the unmutated core fails on {' '.join(arguments)}")
+        # The recorded runs that trace.sh refuses (the malformed stimulus
+        # files a test shows refused) are no cases.
+        cases = runs
+        print(f"{len(cases)} cases", flush=True)
         jobs = []
         for name in names:
             path = HDL / "core" / pathlib.Path(name).name
             for number, line, new in mutants(path):
                 if args.only in line:
                     jobs.append((pathlib.Path("core") / path.name, number, new, cases, golden))
-        counts = {"killed": 0, "survived": 0, "stillborn": 0}
+        counts = collections.defaultdict(collections.Counter)
         with concurrent.futures.ProcessPoolExecutor(args.jobs) as pool:
             for job, result in zip(jobs, pool.map(run_mutant, jobs)):
-                counts[result] += 1
+                relative, number, new = job[:3]
+                counts[relative.name][result] += 1
                 if result == "survived":
-                    relative, number, new = job[:3]
                     old = (HDL / relative).read_text().splitlines()[number - 1]
                     print(f"survived: {relative}:{number}: {old.strip()}  ->  {new.strip()}",
                           flush=True)
-    tried = counts["killed"] + counts["survived"]
-    print(f"{counts['killed']} of {tried} mutants killed, {counts['survived']} survive "
-          f"({counts['stillborn']} more do not analyse)")
+    total = collections.Counter()
+    for name in names:
+        score = counts[pathlib.Path(name).name]
+        total.update(score)
+        if score:
+            print(f"{pathlib.Path(name).name}: {score['killed']} of "
+                  f"{score['killed'] + score['survived']} killed")
+    tried = total["killed"] + total["survived"]
+    print(f"{total['killed']} of {tried} mutants killed, {total['survived']} survive "
+          f"({total['stillborn']} more do not analyse)")
 
 
 if __name__ == "__main__":

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Every code no instruction uses runs as a NOP on the bundled core, on a
+# part of each kind: its line of the trace holds what the line before
+# does, but for TMR0, which counts. (gpsim 0.31 runs 0x00D to 0x00F as a
+# TRIS and 0x041 to 0x05F as CLRW, so this is checked on the core alone.)
+#
+#   unused_codes_test.sh MORVELIN
+set -euo pipefail
+export MORVELIN=$1
+root=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+status=0
+for part in p10f200 p12c509 p16c57 p16f505; do
+  gpasm -p "${part#p}" -o "$work/codes.hex" "$root/tests/core/unused_codes.asm" >"$work/gpasm.log" ||
+    { cat "$work/gpasm.log"; exit 1; }
+  "$root/hdl/trace.sh" --both "$work/codes.hex" "$part" 100 stdlogic >"$work/trace.csv"
+  python3 - "$work/trace.csv" "$part" <<'EOF_CHECK' || status=1
+import csv, sys
+rows = list(csv.DictReader(open(sys.argv[1])))
+kept = [name for name in rows[0] if name not in ("n", "cycle", "pc", "opcode", "tmr0")]
+unused = [row for before, row in zip(rows, rows[1:])
+          if row["opcode"] in ["001"] + ["%03x" % c for c in list(range(0x008, 0x020)) + list(range(0x041, 0x060))]
+          and any(row[name] != before[name] for name in kept)]
+for row in unused:
+    print(f"FAIL: {sys.argv[2]}: code {row['opcode']} changed the state: {','.join(row.values())}")
+seen = sum(1 for row in rows if row["opcode"] in ("001", "01f", "05f"))
+if seen != 3:
+    print(f"FAIL: {sys.argv[2]}: the program did not run every code")
+sys.exit(1 if unused or seen != 3 else 0)
+EOF_CHECK
+done
+exit $status
