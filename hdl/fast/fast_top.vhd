@@ -31,6 +31,7 @@
 library ieee;
 use ieee.std_logic_1164.all;
 use ieee.numeric_std.all;
+use work.pic12_types.all;
 use work.pic12_parts.all;
 
 entity fast_top is
@@ -51,7 +52,7 @@ entity fast_top is
     -- the instruction fetched in this cycle: its address and word
     addr        : out std_logic_vector(10 downto 0);
     data        : out std_logic_vector(11 downto 0);
-    -- the core's trace outputs (pic12_core.vhd)
+    -- the core's view (pic12_types.vhd) as trace_tb prints it
     busy, asleep : out std_logic;
     w, tmr0, status, fsr, option, r5, r6, r7, tris5, tris6, tris7 :
       out std_logic_vector(7 downto 0);
@@ -74,6 +75,9 @@ architecture rtl of fast_top is
   signal kept6    : std_logic_vector(7 downto 0) := OUTSIDE6;
   signal latch6, direction6, pullup6 : std_logic_vector(7 downto 0);
   signal mclr, t0cki : std_logic;
+  signal pins     : pin_levels;
+  signal drive    : pin_drive;
+  signal view     : core_view;
 begin
   load : process (load_clk)
   begin
@@ -113,19 +117,33 @@ begin
     generic map (PART => PART, CONFIG => CONFIG, WDT_CYCLES => WDT_CYCLES,
                  WDT_MILLI => WDT_MILLI)
     port map (
-      clk => clk, reset => power_on, mclr => mclr, t0cki => t0cki,
+      clk => clk, ce => '1', reset => power_on,
       Addr => address, Fetch => fetch, Data => word,
-      port5_in => pins5, port6_in => pins6, port7_in => pins7,
-      port5_out => open, port6_out => latch6, port7_out => open,
-      port5_tris => open, port6_tris => direction6, port7_tris => open,
-      port6_pullup => pullup6,
-      trace_busy => busy, trace_asleep => asleep, trace_w => w,
-      trace_tmr0 => tmr0, trace_status => status, trace_fsr => fsr,
-      trace_option => option, trace_r5 => r5, trace_r6 => r6,
-      trace_r7 => r7, trace_tris5 => tris5, trace_tris6 => tris6,
-      trace_tris7 => tris7, trace_ram => ram);
+      pins => pins, drive => drive, view => view);
+
+  pins <= (ports => (unsigned(pins5), unsigned(pins6), unsigned(pins7)),
+           mclr => mclr, t0cki => t0cki);
+  latch6 <= std_logic_vector(drive.latch(6));
+  direction6 <= std_logic_vector(drive.tris(6));
+  pullup6 <= std_logic_vector(drive.pullup6);
 
   addr <= address;
   data <= word;
+  busy <= '1' when view.busy else '0';
+  asleep <= '0' when view.awake else '1';
+  w <= std_logic_vector(view.w);
+  tmr0 <= std_logic_vector(view.tmr0);
+  status <= std_logic_vector(view.status);
+  fsr <= std_logic_vector(view.fsr);
+  option <= std_logic_vector(view.option);
+  r5 <= std_logic_vector(view.r5);
+  r6 <= std_logic_vector(view.r6);
+  r7 <= std_logic_vector(view.r7);
+  tris5 <= std_logic_vector(view.tris(5));
+  tris6 <= std_logic_vector(view.tris(6));
+  tris7 <= std_logic_vector(view.tris(7));
+  each_ram_byte : for i in 0 to gpr_bytes(facts(PART)) - 1 generate
+    ram(8 * i + 7 downto 8 * i) <= std_logic_vector(view.ram(i));
+  end generate;
   ram_bytes <= std_logic_vector(to_unsigned(gpr_bytes(facts(PART)), 8));
 end architecture rtl;
