@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs a program image on the bundled 12-bit core and prints its trace.
 #
-#   hdl/trace.sh [--fast|--both] [--every K] [--stimulus FILE]
-#                [--wave FILE.ghw|FILE.vcd] [--early-fetch] IMAGE PART N [viewlogic|stdlogic]
+#   hdl/trace.sh [--fast|--both] [--every K] [--from C] [--checkpoint K]
+#                [--stimulus FILE] [--wave FILE.ghw|FILE.vcd] [--early-fetch]
+#                IMAGE PART N [viewlogic|stdlogic]
 #
 # IMAGE is an Intel HEX file, PART one of the parts in hdl/lib/parts.tsv
 # (p16c54, p12c509, ...), N the number of instructions to run from reset. The
@@ -23,7 +24,11 @@
 # compiled by Verilator from GHDL's synthesis (hdl/fast), with the same
 # output, hundreds of times faster; its waveform is a VCD file. --both
 # runs it under GHDL and compiled, and fails where the two traces differ.
-# --every K prints only every Kth instruction's line, and the last.
+# --every K prints only every Kth instruction's line, and the last. With
+# --fast, --from C prints only the lines of instructions that start in
+# cycle C or later, and --checkpoint K, instead of the trace, the state at
+# the first instruction boundary at or after every Kth cycle up to cycle
+# N (hdl/fast/fast_main.cpp says how).
 set -euo pipefail
 script=trace.sh
 # shellcheck source=lib/flow.sh
@@ -31,8 +36,8 @@ source "$(dirname "$0")/lib/flow.sh"
 # shellcheck source=lib/parts.sh
 source "$hdl/lib/parts.sh"
 
-usage="usage: hdl/trace.sh [--fast|--both] [--every K] [--stimulus FILE] [--wave FILE.ghw|FILE.vcd] [--early-fetch] IMAGE PART N [viewlogic|stdlogic]"
-stimulus='' wave=() fetch=() fast=false both=false every=1
+usage="usage: hdl/trace.sh [--fast|--both] [--every K] [--from C] [--checkpoint K] [--stimulus FILE] [--wave FILE.ghw|FILE.vcd] [--early-fetch] IMAGE PART N [viewlogic|stdlogic]"
+stimulus='' wave=() fetch=() fast=false both=false every=1 compiled=()
 while [ $# -gt 0 ]; do
   case $1 in
     --fast)
@@ -41,12 +46,12 @@ while [ $# -gt 0 ]; do
     --both)
       both=true
       shift ;;
-    --every)
+    --every | --from | --checkpoint)
       [ $# -ge 2 ] || usage_error "$usage"
-      every=$2
-      if ! [[ $every =~ ^[0-9]{1,10}$ ]] || [ "$every" -eq 0 ]; then
-        usage_error "K must be a whole number from 1, not '$every'"
+      if ! [[ $2 =~ ^[0-9]{1,10}$ ]] || { [ "$1" != --from ] && [ "$2" -eq 0 ]; }; then
+        usage_error "$1 takes a whole number$([ "$1" = --from ] || echo " from 1"), not '$2'"
       fi
+      if [ "$1" = --every ]; then every=$2; else compiled+=("$1" "$2"); fi
       shift 2 ;;
     --stimulus)
       stimulus_option "$@"
@@ -76,6 +81,9 @@ if ! [[ $steps =~ ^[0-9]{1,10}$ ]] || [ "$steps" -eq 0 ] || [ "$steps" -gt 10000
 fi
 if $fast && $both; then
   usage_error "$usage"
+fi
+if ! $fast && [ ${#compiled[@]} -gt 0 ]; then
+  usage_error "--from and --checkpoint need --fast"
 fi
 if $fast && [[ ${wave[*]} == --wave=* ]]; then
   usage_error "the compiled core writes VCD waveforms: --wave FILE.vcd"
@@ -119,7 +127,8 @@ fi
 # shellcheck source=fast/fast.sh
 source "$hdl/fast/fast.sh"
 if $fast; then
-  fast_trace "$name.VHD" "$flavour" "$steps" "$every" "${wave[0]:-}" "${generics[@]}"
+  fast_trace "$name.VHD" "$flavour" "$steps" --every "$every" "${compiled[@]}" \
+    ${wave:+--wave "${wave#--vcd=}"} -- "${generics[@]}"
   exit
 fi
 {
@@ -134,7 +143,7 @@ else
   python3 "$hdl/fast/every.py" "$every" <trace.csv >lines.csv
 fi
 if $both; then
-  fast_trace "$name.VHD" "$flavour" "$steps" "$every" "" "${generics[@]}" >fast.csv
+  fast_trace "$name.VHD" "$flavour" "$steps" --every "$every" -- "${generics[@]}" >fast.csv
   fast_same lines.csv fast.csv
 fi
 cat lines.csv

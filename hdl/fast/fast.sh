@@ -98,15 +98,22 @@ fast_words() {  # flavour
     ghdl --elab-run --std=08 "rom_words_$1" --ieee-asserts=disable
 }
 
-# fast_trace ROM FLAVOUR N K WAVE NAME=VALUE...: runs the compiled core from
-# the PICROM in ROM (morvelin's VHDL, in the current folder) for N
-# instructions and prints the trace, every Kth line and the last, as
-# hdl/trace.sh does; WAVE is GHDL's option for a VCD file (--vcd=PATH) or
-# empty. The generics are trace_tb's: those of the core and the pins go to
-# fast_top, the others become the C++ testbench's options.
-fast_trace() {  # rom, flavour, steps, every, wave, generics...
-  local rom=$1 flavour=$2 steps=$3 every=$4 wave=$5 generic top=() options=()
-  shift 5
+# fast_trace ROM FLAVOUR N OPTION... -- NAME=VALUE...: runs the compiled
+# core from the PICROM in ROM (morvelin's VHDL, in the current folder) for
+# N instructions and prints the trace, as hdl/trace.sh does. The options
+# are fast_main.cpp's (--every, --from, --checkpoint, --wave); with
+# --wave the core is built to record waveforms. The generics are
+# trace_tb's: those of the core and the pins go to fast_top, the others
+# become fast_main.cpp's options.
+fast_trace() {  # rom, flavour, steps, options..., --, generics...
+  local rom=$1 flavour=$2 steps=$3 generic top=() options=() wave=false
+  shift 3
+  while [ "$1" != -- ]; do
+    [ "$1" != --wave ] || wave=true
+    options+=("$1")
+    shift
+  done
+  shift
   for generic; do
     case $generic in
       PART=* | CONFIG=* | WDT_CYCLES=* | WDT_MILLI=* | PORT6_HIGH=*) top+=("$generic") ;;
@@ -116,15 +123,10 @@ fast_trace() {  # rom, flavour, steps, every, wave, generics...
       *) fail "the compiled core does not know the testbench's generic $generic" ;;
     esac
   done
-  if [ -n "$wave" ]; then
-    options+=(--wave "${wave#--vcd=}")
-    fast_build true "${top[@]}"
-  else
-    fast_build false "${top[@]}"
-  fi
+  fast_build "$wave" "${top[@]}"
   { analyse_synth --std=08 && ghdl -a --std=08 "$rom" && fast_words "$flavour"; } >&2 ||
     fail "PICROM's words could not be read"
-  "$fast_core" "${options[@]}" --every "$every" words.txt "$steps" || fail "the compiled core failed"
+  "$fast_core" "${options[@]}" words.txt "$steps" || fail "the compiled core failed"
 }
 
 # fast_same GHDL COMPILED: ends the script with status 1, naming the first

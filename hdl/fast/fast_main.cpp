@@ -7,7 +7,7 @@
 // and the state after it.
 //
 //   fast_core [--stimulus FILE] [--early-fetch] [--watchdog] [--every K]
-//             [--wave FILE.vcd] WORDS N
+//             [--from C] [--checkpoint K] [--wave FILE.vcd] WORDS N
 //
 // WORDS holds the 2048 program words in hex, one a line, as PICROM answers
 // them (fast.sh reads them out under GHDL). N instructions run. FILE holds
@@ -15,8 +15,14 @@
 // --early-fetch reads the program memory at the core's Fetch address on
 // the clock edge. --watchdog says the config word runs the watchdog: a
 // sleep ends the run only without it, and when no pin change is to come.
-// --every K prints only every Kth line, and the last. --wave writes a VCD
-// file of every signal (a model built with Verilator's --trace).
+// --every K prints only every Kth line, and the last; --from C only the
+// lines of instructions that start in cycle C or later. --checkpoint K
+// prints, instead of the trace, the state at the first instruction
+// boundary at or after every Kth cycle up to cycle N, in the trace's
+// columns: n counts the instructions before it, cycle, pc and opcode are
+// those of the instruction that starts there, the rest is the state it
+// starts from. --wave writes a VCD file of every signal (a model built
+// with Verilator's --trace).
 #include <cerrno>
 #include <cinttypes>
 #include <cstdint>
@@ -35,8 +41,8 @@
 namespace {
 
 const char kUsage[] =
-    "usage: fast_core [--stimulus FILE] [--early-fetch] [--watchdog] [--every K] "
-    "[--wave FILE.vcd] WORDS N\n";
+    "usage: fast_core [--stimulus FILE] [--early-fetch] [--watchdog] [--every K] [--from C] "
+    "[--checkpoint K] [--wave FILE.vcd] WORDS N\n";
 
 [[noreturn]] void Fail(int status, const char* what, const char* detail = "") {
   std::fprintf(stderr, "fast_core: %s%s\n", what, detail);
@@ -247,7 +253,7 @@ int main(int argc, char** argv) {
   const char* stimulus = nullptr;
   const char* wave = nullptr;
   bool early = false, watchdog = false;
-  uint64_t every = 1;
+  uint64_t every = 1, from = 0, checkpoint = 0;
   int i = 1;
   for (; i < argc && argv[i][0] == '-' && argv[i][1] == '-'; ++i) {
     const char* option = argv[i];
@@ -259,6 +265,12 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(option, "--every") == 0 && has_value) {
       every = Count(argv[++i]);
       if (every == 0) Fail(2, "K must be a whole number from 1: ", argv[i]);
+    } else if (std::strcmp(option, "--from") == 0 && has_value) {
+      from = Count(argv[++i]);
+      if (from == 0 && std::strcmp(argv[i], "0") != 0) Fail(2, "C must be a whole number: ", argv[i]);
+    } else if (std::strcmp(option, "--checkpoint") == 0 && has_value) {
+      checkpoint = Count(argv[++i]);
+      if (checkpoint == 0) Fail(2, "K must be a whole number from 1: ", argv[i]);
     } else if (std::strcmp(option, "--early-fetch") == 0) {
       early = true;
     } else if (std::strcmp(option, "--watchdog") == 0) {
@@ -299,14 +311,24 @@ int main(int argc, char** argv) {
   bool pending = false;
   Line line;
   uint64_t written = 0;  // the number of the last line written
+  // With --checkpoint: the next checkpoint's cycle, and N the last cycle.
+  uint64_t mark = checkpoint;
+  const uint64_t lines = checkpoint ? UINT64_MAX : steps;
   // A sleep without the watchdog ends the run unless a pin change is
   // still to come, which may end it.
-  while (n < steps && (!bench->asleep() || watchdog || next < changes.size())) {
+  while (n < lines && (!checkpoint || mark <= steps) &&
+         (!bench->asleep() || watchdog || next < changes.size())) {
     if (!bench->busy() && !bench->asleep()) {
       pending = true;
       line.cycle = cycle;
       line.pc = bench->addr();
       line.word = bench->data();
+      if (checkpoint && cycle >= mark) {
+        line.n = n;
+        bench->Take(line);
+        bench->Write(line, *out);
+        mark = (cycle / checkpoint + 1) * checkpoint;
+      }
     }
     drive(cycle + 1);
     bench->Edge();
@@ -314,6 +336,7 @@ int main(int argc, char** argv) {
     if (pending && !bench->busy()) {
       pending = false;
       line.n = ++n;
+      if (checkpoint || line.cycle < from) continue;
       // The run may end after any line: each is kept until the next.
       bench->Take(line);
       if (n % every == 0 || n == steps) {
@@ -322,7 +345,7 @@ int main(int argc, char** argv) {
       }
     }
   }
-  if (n > written) bench->Write(line, *out);
+  if (!checkpoint && line.cycle >= from && n > written) bench->Write(line, *out);
   out->Flush();
   return 0;
 }
