@@ -137,5 +137,5 @@ fast_same() {  # ghdl trace, compiled trace
   line=$(sed -nE 's/.* line ([0-9]+).*/\1/p' <<<"$where")
   echo "GHDL:     $(sed -n "${line}p" "$1")" >&2
   echo "compiled: $(sed -n "${line}p" "$2")" >&2
-  fail "the compiled core's trace differs from GHDL's at line $line"
+  fail "the compiled core's trace differs from GHDL's in line $line of the output"
 }

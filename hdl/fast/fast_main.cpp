@@ -311,6 +311,7 @@ int main(int argc, char** argv) {
   bool pending = false;
   Line line;
   uint64_t written = 0;  // the number of the last line written
+  bool kept = false;     // line holds the state the last line shows
   // With --checkpoint: the next checkpoint's cycle, and N the last cycle.
   uint64_t mark = checkpoint;
   const uint64_t lines = checkpoint ? UINT64_MAX : steps;
@@ -337,15 +338,23 @@ int main(int argc, char** argv) {
       pending = false;
       line.n = ++n;
       if (checkpoint || line.cycle < from) continue;
-      // The run may end after any line: each is kept until the next.
-      bench->Take(line);
       if (n % every == 0 || n == steps) {
+        bench->Take(line);
         bench->Write(line, *out);
         written = n;
+      } else {
+        // The last line is written at the end. The run ends where this
+        // line was taken, the state unchanged, unless a pin change is
+        // still to come: then the state is kept now.
+        kept = next < changes.size();
+        if (kept) bench->Take(line);
       }
     }
   }
-  if (!checkpoint && line.cycle >= from && n > written) bench->Write(line, *out);
+  if (!checkpoint && line.cycle >= from && n > written) {
+    if (!kept) bench->Take(line);
+    bench->Write(line, *out);
+  }
   out->Flush();
   return 0;
 }
