@@ -16,6 +16,9 @@ packages+=(g++-mingw-w64-x86-64-posix googletest wine wine64 dpkg-dev lintian)
 # Synthesis for iCE40, the netlist simulator, and the expected words' reader
 # for the ROM and core netlist tests.
 packages+=(yosys iverilog nextpnr-ice40 fpga-icestorm python3)
+# The core compiled from GHDL's synthesis (hdl/fast): Verilator, and make,
+# which builds its C++.
+packages+=(verilator make)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' ||

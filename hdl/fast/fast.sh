@@ -43,7 +43,7 @@ fast_make=(OPT_FAST=-O3 OPT_GLOBAL=-O2 VM_PARALLEL_BUILDS=0)
 fast_build() {  # wave, generics...
   local wave=$1 versions key runtime folder build trace=()
   shift
-  need ghdl verilator g++ make flock sha256sum
+  need ghdl verilator g++ make
   $wave && trace=(--trace)
   versions=$(ghdl --version | head -n 1; verilator --version; g++ --version | head -n 1)
   key=$({
