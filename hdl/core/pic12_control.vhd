@@ -45,6 +45,7 @@
 library ieee;
 use ieee.std_logic_1164.all;
 use ieee.numeric_std.all;
+use ieee.math_real.all;
 use work.pic12_types.all;
 use work.pic12_parts.all;
 
@@ -77,24 +78,17 @@ entity pic12_control is
 end entity pic12_control;
 
 architecture rtl of pic12_control is
-  constant WATCHDOG : boolean :=
-    facts(PART).wdte /= 0 and (CONFIG / facts(PART).wdte) mod 2 = 1;
+  -- every part has a WDTE bit
+  constant WATCHDOG : boolean := (CONFIG / facts(PART).wdte) mod 2 = 1;
   -- GP3/RB3 is MCLR, and then no wake-up pin
   constant MCLR_PIN : boolean :=
     facts(PART).mclre /= 0 and (CONFIG / facts(PART).mclre) mod 2 = 1;
   constant WAKE_PINS : byte := mask(facts(PART).pullup_pins6) and
                                not mask(8 * boolean'pos(MCLR_PIN));
-  -- wide enough for the longest period, 128 times WDT_CYCLES
-  function width(top : natural) return positive is
-  begin
-    for bits in 1 to 31 loop
-      if top < 2 ** bits then
-        return bits;
-      end if;
-    end loop;
-    return 31;
-  end function;
-  subtype cycles is unsigned(width(128 * WDT_CYCLES) - 1 downto 0);
+  -- wide enough for the longest period, 128 times WDT_CYCLES and less
+  -- than 128 cycles more
+  subtype cycles is
+    unsigned(natural(ceil(log2(real(128 * WDT_CYCLES + 128)))) - 1 downto 0);
 
   -- the whole cycles that WDT_MILLI adds at each ratio 1:2^PS
   type extras is array (0 to 7) of cycles;

@@ -129,12 +129,10 @@ begin
           t0cki_input <= true;
         end if;
         if do_tris then
-          number := 5;
-          if tris_f >= 5 then
-            number := to_integer(tris_f);
-          end if;
           if P.one_tris then
             number := 6;
+          else
+            number := to_integer(tris_f);
           end if;
           tris_reg(number) <= tris_value(w, pins_of(P, number));
           if number = P.t0cki_port then

@@ -1,8 +1,11 @@
 ; The watchdog, with the prescaler's ratio 2^PS: after each reset keeps
 ; STATUS (TO, PD) and counts the resets, clears the watchdog once, then
 ; either loops without clearing it until it times out (SLEEPS 0) or
-; sleeps until it ends the sleep (SLEEPS 1). Assembled for each part with
-; gpasm -p PART -D CONFIG=<config word, watchdog on> -D PS=n -D SLEEPS=n.
+; sleeps until it ends the sleep (SLEEPS 1). With OPTIONS 1 it clears it
+; with no CLRWDT: the OPTION write that changes the ratio from reset's
+; starts it again, the same ratio written again 768 cycles later does
+; not. Assembled for each part with gpasm -p PART -D CONFIG=<config word,
+; watchdog on> -D PS=n -D SLEEPS=n -D OPTIONS=n.
         __config CONFIG
 RESETS  equ     0x10
 WHY     equ     0x11
@@ -13,7 +16,14 @@ COUNT   equ     0x12
         incf    RESETS, f
         movlw   0x08 | PS       ; the prescaler to the watchdog
         option
+  if OPTIONS
+wait    decfsz  COUNT, f        ; 768 cycles, then the same ratio again
+        goto    wait
+        movlw   0x08 | PS
+        option
+  else
         clrwdt
+  endif
   if SLEEPS
         sleep
   endif

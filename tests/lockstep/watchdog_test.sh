@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The watchdog against gpsim, on every part gpsim has: tests/lockstep/
 # watchdog.asm, built with the watchdog on, resets a running program
-# without the prescaler and with it (1:2), and ends a sleep, both ways.
+# without the prescaler and with it (1:2), and ends a sleep, both ways;
+# built with it off, it runs past the period without a reset; and OPTION
+# writes that do and do not change the ratio start it again or not.
 # gpsim resets a running 12C50x or 16F505 as the core does, so those runs
 # go on past the timeout; its sleep goes on after the SLEEP there, and it
 # has no watchdog on the 16C5x: there hdl/lockstep.sh checks the core's
@@ -15,17 +17,21 @@ source "$(dirname "$0")/common.sh"
 # part, gpasm's processor, config word with the watchdog off, WDTE
 parts=$(awk -F '\t' "$part_header"'$col["gpsim"] != "-" { print $1, $col["processor"], $col["config"], $col["wdte"] }' "$parts_tsv")
 while read -r part processor config wdte; do
-  # PS SLEEPS instructions: a timeout at 1:1 (after about 12,000
-  # instructions) and at 1:2, and a sleep at each ratio
-  for run in "0 0 13000" "1 0 25000" "0 1 12" "1 1 12"; do
-    read -r ps sleeps count <<<"$run"
-    # a running timeout at 1:2 on two parts; the 10F200's period (35,929
+  # PS SLEEPS OPTIONS WDTE instructions: a timeout at 1:1 (after about
+  # 12,000 instructions) and at 1:2, a sleep at each ratio, the watchdog
+  # started again by OPTION alone, and no timeout with the watchdog off
+  for run in "0 0 0 1 13000" "1 0 0 1 25000" "0 1 0 1 12" "1 1 0 1 12" "1 0 1 1 25000" \
+             "0 0 0 0 13000"; do
+    read -r ps sleeps options on count <<<"$run"
+    # a running timeout at 1:2 on two parts, OPTION's and none with the
+    # watchdog off on a part of each kind; the 10F200's period (35,929
     # cycles at 1:1, 71,859 at 1:2) needs more instructions
-    [[ $sleeps = 1 || $ps = 0 || $part =~ ^(p12c509|p16f505)$ ]] || continue
+    [[ $sleeps = 1 || $ps = 0 || $options = 1 || $part =~ ^(p12c509|p16f505)$ ]] || continue
+    [[ ($on = 1 && $options = 0) || $part =~ ^(p12f509|p16c54|p16f505)$ ]] || continue
     [[ $part != p10f200 || $sleeps = 1 ]] || count=25000
-    hex=$work/$part-$ps$sleeps.hex
-    gpasm -p "$processor" -D CONFIG="$(printf 0x%x $((16#$config | 16#$wdte)))" -D PS="$ps" \
-      -D SLEEPS="$sleeps" -o "$hex" "$root/tests/lockstep/watchdog.asm" >"$work/gpasm.log" ||
+    hex=$work/$part-$ps$sleeps$options$on.hex
+    gpasm -p "$processor" -D CONFIG="$(printf 0x%x $((16#$config | on * 16#$wdte)))" -D PS="$ps" \
+      -D SLEEPS="$sleeps" -D OPTIONS="$options" -o "$hex" "$root/tests/lockstep/watchdog.asm" >"$work/gpasm.log" ||
       { cat "$work/gpasm.log"; exit 1; }
     "$root/hdl/lockstep.sh" --both "$hex" "$part" "$count" "$flavour" || status=1
   done
