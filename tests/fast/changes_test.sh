@@ -34,7 +34,7 @@ fi
 [ "$(find "$MORVELIN_CACHE/fast" -name fast_core | wc -l)" = 2 ] ||
   { echo "FAIL: the changed core was not built into a folder of its own"; status=1; }
 
-gpasm -q -p p12f509 -D CONFIG=0xfee -D PS=0 -D SLEEPS=0 -o "$work/watchdog.hex" \
+gpasm -q -p p12f509 -D CONFIG=0xfee -D PS=0 -D SLEEPS=0 -D OPTIONS=0 -o "$work/watchdog.hex" \
   "$root/tests/lockstep/watchdog.asm"
 change fast/fast_top.vhd 'WDT_CYCLES => WDT_CYCLES,' 'WDT_CYCLES => WDT_CYCLES + 1,'
 if "$work/hdl/trace.sh" --both "$work/watchdog.hex" p12f509 13000 >/dev/null 2>"$work/err"; then
