@@ -157,8 +157,11 @@ class Bench {
 #else
     if (wave != nullptr) Fail(1, "this model has no waveform: build it with --trace");
 #endif
+    // Every input set, none left to the model's initial values.
     top_.clk = 0;
     top_.load_clk = 0;
+    top_.next_driven = 0;
+    top_.next_level = 0;
     top_.eval();
     for (unsigned address = 0; address < words.size(); ++address) {
       top_.load_addr = static_cast<uint16_t>(address);
