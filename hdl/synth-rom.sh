@@ -18,9 +18,11 @@ script=synth-rom.sh
 # shellcheck source=lib/flow.sh
 source "$(dirname "$0")/lib/flow.sh"
 
+usage="usage: hdl/synth-rom.sh IMAGE [viewlogic|stdlogic]"
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
-  usage_error "usage: hdl/synth-rom.sh IMAGE [viewlogic|stdlogic]"
+  usage_error "$usage"
 fi
+[[ $1 != -* ]] || unknown_option "$1"
 flavour_option "${2:-viewlogic}"
 find_image "$1"
 find_converter
@@ -50,7 +52,7 @@ step yosys yosys.log yosys -q -l synth.log -p "
   read_verilog picrom.v; rename -hide w:*; hierarchy -top PICROM;
   script $hdl/rom/rom_luts.ys; synth_ice40 -top PICROM;
   tee -q -o stat.txt stat; write_verilog -noattr netlist.v"
-luts=$(awk '$1 == "SB_LUT4" { n = $2 } END { print n + 0 }' stat.txt)
+luts=$(cell_count SB_LUT4 stat.txt)
 
 # Icarus Verilog 11 cannot parse the default port values in the cell models.
 step iverilog iverilog.log iverilog -g2005 -DNO_ICE40_DEFAULT_ASSIGNMENTS -o sim \
@@ -67,13 +69,19 @@ fi
 
 # The reference: one case branch per nonzero word. The proof reads only the
 # LUT's model; the whole cell library holds processes that sat cannot take.
-awk 'BEGIN { print "module expected_rom(input [10:0] Addr, output reg [11:0] Data);"
-             print "  always @*"
-             print "    case (Addr)" }
-     $1 != "000" { printf "      %d: Data = 12'"'"'h%s;\n", NR - 1, $1 }
-     END { print "      default: Data = 0;"
-           print "    endcase"
-           print "endmodule" }' expected.txt >expected_rom.v
+{
+  echo "module expected_rom(input [10:0] Addr, output reg [11:0] Data);"
+  echo "  always @*"
+  echo "    case (Addr)"
+  address=0
+  while read -r word; do
+    [ "$word" = 000 ] || echo "      $address: Data = 12'h$word;"
+    address=$((address + 1))
+  done <expected.txt
+  echo "      default: Data = 0;"
+  echo "    endcase"
+  echo "endmodule"
+} >expected_rom.v
 { echo '`define ICE40_DEFAULT_ASSIGNMENT_0'; sed -n '/^module SB_LUT4 /,/^endmodule/p' "$cells"; } >sb_lut4.v
 # hierarchy before anything else: it gives each LUT its own LUT_INIT. A
 # large case would become a memory, which sat cannot take: hence -norom.
@@ -86,7 +94,10 @@ step proof proof.log yosys -q -l sat.log -p "
 if grep -q 'SAT proof finished - no model found: SUCCESS!' sat.log; then
   echo "proof: the netlist equals the expected ROM"
 elif grep -q 'SAT proof finished - model found: FAIL!' sat.log; then
-  address=$(awk '$1 == "\\in_Addr" { print $2 }' sat.log)
+  address=
+  while read -r name value _; do
+    [ "$name" != '\in_Addr' ] || address=$value
+  done <sat.log
   echo "proof: the netlist differs from the expected ROM at address $address"
   status=1
 else

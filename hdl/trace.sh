@@ -11,7 +11,9 @@
 # the converter; default build/morvelin in this repository) into a ROM of
 # the flavour given (default viewlogic), and the core runs it under GHDL
 # (hdl/sim). Standard output gets CSV: a header, then one line per
-# instruction, with the state after it. Every input pin reads 0, except
+# instruction, with the state after it. An image without a config word
+# runs as a blank part, with 0xFFF (hdl/lib/image.py decides it, and the
+# script says so). Every input pin reads 0, except
 # GP3/RB3 where the config word makes it the MCLR pin: that one is high, or
 # the part would stay in reset. FILE, CSV with the header cycle,pin,level,
 # drives pins by instruction cycle (hdl/sim/stimulus.py reads it; the HDL
@@ -48,9 +50,7 @@ while [ $# -gt 0 ]; do
       shift ;;
     --every | --from | --checkpoint)
       [ $# -ge 2 ] || usage_error "$usage"
-      if ! [[ $2 =~ ^[0-9]{1,10}$ ]] || { [ "$1" != --from ] && [ "$2" -eq 0 ]; }; then
-        usage_error "$1 takes a whole number$([ "$1" = --from ] || echo " from 1"), not '$2'"
-      fi
+      if [ "$1" = --from ]; then count_argument C "$2"; else count_argument K "$2"; fi
       if [ "$1" = --every ]; then every=$2; else compiled+=("$1" "$2"); fi
       shift 2 ;;
     --stimulus)
@@ -67,18 +67,18 @@ while [ $# -gt 0 ]; do
     --early-fetch)
       fetch=(EARLY_FETCH=true)
       shift ;;
+    -*) unknown_option "$1" ;;
     *) break ;;
   esac
 done
 if [ $# -lt 3 ] || [ $# -gt 4 ]; then
   usage_error "$usage"
 fi
-steps=$3 flavour=${4:-viewlogic}
+flavour=${4:-viewlogic}
 part_facts "$2"
 generics=("PART=$2" "${fetch[@]}")
-if ! [[ $steps =~ ^[0-9]{1,10}$ ]] || [ "$steps" -eq 0 ] || [ "$steps" -gt 1000000000 ]; then
-  usage_error "N must be a whole number from 1 to 1000000000, not '$steps'"
-fi
+steps=$3
+count_argument N "$steps"
 if $fast && $both; then
   usage_error "$usage"
 fi
@@ -106,21 +106,17 @@ name=$(basename "$image")
 [[ $name == *.* ]] || name=$name.HEX
 convert "$image" "$name" "${option[@]}"
 
-# The config word, at word 0xFFF: the watchdog's enable, and where the
-# part has an MCLRE bit, whether GP3/RB3 is MCLR.
-config=$(rom_words "$image" 4096 | tail -n 1)
-# The watchdog's period, whole cycles and thousandths (35929.674).
-wdt=${facts[wdt]} milli=0
-[[ $wdt != *.* ]] || milli=$((10#${wdt#*.}))
-generics+=("CONFIG=$((16#$config))" "WDT_CYCLES=${wdt%%.*}" "WDT_MILLI=$milli")
-if [ "${facts[wdte]}" != - ] && (( 16#$config & 16#${facts[wdte]} )); then
-  generics+=(WATCHDOG=true)
-fi
-if [ "${facts[mclre]}" != - ] && (( 16#$config & 16#${facts[mclre]} )); then
-  generics+=(PORT6_HIGH=8)
-fi
+# What the config word sets up (hdl/lib/image.py): the watchdog and its
+# period, and the MCLR pin, held high.
+image_facts "$image"
+generics+=("CONFIG=$((16#${setup[word]}))" "WDT_CYCLES=${setup[wdt_cycles]}"
+  "WDT_MILLI=${setup[wdt_milli]}" "PORT6_HIGH=${setup[port6_high]}")
+[ "${setup[watchdog]}" = no ] || generics+=(WATCHDOG=true)
 if [ -n "$stimulus" ]; then
-  stimulus_read tb stimulus.txt "$config"
+  held=()
+  [ "${setup[held]}" = - ] || held=("${setup[held]}")
+  message=$(python3 "$hdl/sim/stimulus.py" "$stimulus" "$2" "${held[@]}" 2>&1 >stimulus.txt) ||
+    fail "$message"
   generics+=(STIMULUS=stimulus.txt)
 fi
 

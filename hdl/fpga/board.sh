@@ -7,7 +7,8 @@
 # part (porta0, portb3, gpio2, ...: parts.sh's part_pins), driven while its
 # TRIS bit is 0, plus clk, mclr (active low: the core is in reset while it
 # is low) and t0cki where the part has a pin of its own for it (the core
-# does not count T0CKI yet: the pin is there for the board's wiring).
+# counts T0CKI edges; the board ties pic12_system's pins_t0cki low for now:
+# the pin is there for the board's wiring).
 
 # Sets device to the device named and nextpnr to its nextpnr options (the
 # board's package and pin file).
@@ -25,20 +26,26 @@ device_options() {  # hx8k|up5k
 board_pins() {
   echo clk
   echo mclr
-  part_pins | awk '$1 != "mclr" { print $1 }'
+  local name
+  while read -r name _; do
+    [ "$name" = mclr ] || echo "$name"
+  done < <(part_pins)
 }
 
 # The lines of the board's pin file for the chip's pins, in pin order.
 board_pcf() {
   local pin
   for pin in $(board_pins); do
-    awk -v pin="$pin" '$1 == "set_io" && $2 == pin' "$pcf"
+    grep -E "^[[:space:]]*set_io[[:space:]]+$pin([[:space:]]|$)" "$pcf"
   done
 }
 
 # The chip's port pins, one a line: its name, its port (5, 6, 7), its bit.
 port_pins() {
-  part_pins | awk '$1 != "mclr" && $1 != "t0cki" { split($2, at, "."); print $1, at[1], at[2] }'
+  local name at
+  while read -r name at; do
+    [ "$name" = mclr ] || [ "$name" = t0cki ] || echo "$name ${at%.*} ${at#*.}"
+  done < <(part_pins)
 }
 
 # Prints the chip as Verilog, module pic12_board: an SB_IO per port pin,

@@ -40,7 +40,7 @@ while [ $# -gt 0 ]; do
   case $1 in
     --device) [ $# -ge 2 ] || usage_error "$usage"; device_options "$2"; shift 2 ;;
     --bram) bram=true; shift ;;
-    -*) usage_error "$usage" ;;
+    -*) unknown_option "$1" ;;
     *) break ;;
   esac
 done
@@ -99,11 +99,12 @@ step nextpnr-ice40 nextpnr.log nextpnr-ice40 "${nextpnr[@]}" --pcf pins.pcf \
 step icepack icepack.log icepack system.asc system.bin
 print_times
 
-luts=$(awk '$1 == "SB_LUT4" { n = $2 } END { print n + 0 }' stat.txt)
-rams=$(awk '$1 == "SB_RAM40_4K" { n = $2 } END { print n + 0 }' stat.txt)
+luts=$(cell_count SB_LUT4 stat.txt)
+rams=$(cell_count SB_RAM40_4K stat.txt)
 grep -E '(ICESTORM_LC|ICESTORM_RAM|SB_IO):' nextpnr.log | sed 's/^Info:[[:space:]]*//'
 fmax=$(grep 'Max frequency for clock' nextpnr.log | tail -n 1 |
   sed -E 's/.*: ([0-9.]+) MHz.*/\1/')
 [ -n "$fmax" ] || fail "nextpnr reported no maximum frequency"
 echo "build: $luts SB_LUT4, $rams SB_RAM40_4K, $fmax MHz (target $target MHz)"
-awk -v f="$fmax" -v t="$target" 'BEGIN { exit !(f >= t) }'
+# The target is whole megahertz: F meets it when its whole part does.
+((${fmax%%.*} >= target))

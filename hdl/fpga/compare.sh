@@ -28,14 +28,14 @@ while [ $# -gt 0 ]; do
   case $1 in
     --device) [ $# -ge 2 ] || usage_error "$usage"; device_options "$2"; options+=("$1" "$2"); shift 2 ;;
     --bram) options+=("$1"); shift ;;
-    -*) usage_error "$usage" ;;
+    -*) unknown_option "$1" ;;
     *) break ;;
   esac
 done
 [ $# -eq 3 ] || usage_error "$usage"
 part=$2 cycles=$3
 part_facts "$part"
-[[ $cycles =~ ^[1-9][0-9]*$ ]] || usage_error "CYCLES must be a positive number, not '$cycles'"
+count_argument CYCLES "$cycles"
 find_image "$1"
 need iverilog vvp icebox_vlog
 find_cells
@@ -55,14 +55,24 @@ cd "$build"
       --ieee-asserts=disable; } >ports_tb.log 2>&1 ||
   { cat ports_tb.log >&2; fail "RTL simulation failed"; }
 port_pins >port_pins.txt
-awk 'NR == FNR { port[NR] = $2; bit[NR] = $3; pins = NR; next }
-     { line = $1 " "
-       for (i = 1; i <= pins; i++) {
-         at = 8 - bit[i]
-         # fields: cycle, latches of ports 5-7, TRIS of ports 5-7, pull-ups
-         line = line (substr($(port[i]), at, 1) == "1" ? "z" : substr($(port[i] - 3), at, 1))
-       }
-       print line }' port_pins.txt ports.txt >"$work/rtl.txt"
+# ports.txt: per cycle the cycle, the latches of ports 5-7 and their TRIS
+# as binary, most significant bit first, then the pull-ups.
+ports=() bits=()
+while read -r _ port bit; do
+  ports+=("$port") bits+=("$bit")
+done <port_pins.txt
+while read -r -a fields; do
+  line="${fields[0]} "
+  for i in "${!ports[@]}"; do
+    port=${ports[i]} at=$((7 - bits[i]))
+    if [ "${fields[port - 1]:at:1}" = 1 ]; then
+      line+=z
+    else
+      line+=${fields[port - 4]:at:1}
+    fi
+  done
+  echo "$line"
+done <ports.txt >"$work/rtl.txt"
 board_tb_pins >"$work/pins.vh"
 
 # Icarus Verilog 11 cannot parse the default port values in the cell
@@ -88,11 +98,15 @@ for design in netlist routed; do
   if cmp -s "$work/rtl.txt" "$work/$design/pins.txt"; then
     echo "$design: the pins agree with the RTL in all $cycles cycles"
   else
-    awk -v design="$design" '
-      NR == FNR { rtl[FNR] = $0; next }
-      $0 != rtl[FNR] { print design ": first difference in cycle " $1 ":"
-                       print "  RTL:     " rtl[FNR]; print "  " design ": " $0; exit }
-    ' "$work/rtl.txt" "$work/$design/pins.txt"
+    while IFS= read -r got <&3; do
+      IFS= read -r want <&4 || want=''
+      if [ "$got" != "$want" ]; then
+        echo "$design: first difference in cycle ${got%% *}:"
+        echo "  RTL:     $want"
+        echo "  $design: $got"
+        break
+      fi
+    done 3<"$work/$design/pins.txt" 4<"$work/rtl.txt"
     status=1
   fi
 done

@@ -28,7 +28,7 @@ package_of() {
     vvp) echo iverilog ;;
     icepack | icebox_vlog | icetime) echo fpga-icestorm ;;
     srec_cat) echo srecord ;;
-    mawk) echo mawk ;;
+    stdbuf) echo coreutils ;;
     gpasm) echo gputils ;;
     *) echo "$1" ;;
   esac
@@ -66,18 +66,44 @@ stimulus_option() {  # arguments...
   shifted=2
 }
 
-# Reads the stimulus file for the part that part_facts read (hdl/lib/parts.sh)
-# into FILE in the form given (hdl/sim/stimulus.py); a malformed file ends
-# the script with status 1 and the reader's message. CONFIG, the config
-# word in hex, says whether GP3/RB3 is the MCLR pin, held high until the
-# file changes it.
-stimulus_read() {  # form, file, config
-  local message high=()
-  if [ "${facts[mclre]}" != - ] && (( 16#$3 & 16#${facts[mclre]} )); then
-    high=("$(part_pins | awk '$2 == "6.3" { print $1 }')")
+# Checks a count that the command line gives (N, CYCLES): a whole number
+# from 1 to 1000000000, or the script ends with status 2.
+count_argument() {  # its name in messages, value
+  if ! [[ $2 =~ ^[0-9]{1,10}$ ]] || ((10#$2 == 0 || 10#$2 > 1000000000)); then
+    usage_error "$1 must be a whole number from 1 to 1000000000, not '$2'"
   fi
-  message=$(python3 "$hdl/sim/stimulus.py" "$stimulus" "$(part_pins | tr ' ' = | paste -sd ' ')" \
-    "$1" "${high[@]}" 2>&1 >"$2") || fail "$message"
+}
+
+# Ends the script with status 2 for an option it does not take; the caller
+# has set usage.
+unknown_option() {  # option
+  usage_error "unknown option '$1'; $usage"
+}
+
+# Sets setup[NAME] to what the image sets up for the part that part_facts
+# read (hdl/lib/parts.sh), as hdl/lib/image.py decides it: word (the
+# config word in hex), watchdog, mclr and held (pin names), port6_high,
+# wdt_cycles and wdt_milli. Where the image has no config word, the part
+# runs as a blank one, and the script says so.
+declare -gA setup
+image_facts() {  # image
+  local text name value
+  text=$(python3 "$hdl/lib/image.py" "$1" "${facts[part]}" "$script") || fail "cannot read '$1'"
+  setup=()
+  while read -r name value; do
+    setup[$name]=$value
+  done <<<"$text"
+}
+
+# Runs another of the scripts; when it fails, this one ends: with its
+# status 2 (a command line it cannot take: it has said why), else with
+# status 1 and the message given.
+run_script() {  # message, script, arguments...
+  local message=$1 status=0
+  shift
+  "$@" || status=$?
+  [ $status -ne 2 ] || exit 2
+  [ $status -eq 0 ] || fail "$message"
 }
 
 # Sets option to morvelin's option for the ROM flavour named.
@@ -125,19 +151,28 @@ rom_words() {  # image [words]
   python3 "$hdl/lib/rom_words.py" "$@"
 }
 
+# The number of cells of the type named that yosys's stat output lists.
+cell_count() {  # type, stat file
+  local name number count=0
+  while read -r name number _; do
+    [ "$name" != "$1" ] || count=$number
+  done <"$2"
+  echo "$count"
+}
+
 # Runs a step with its output in LOG, shown only when the step fails, and
 # adds its time to times.
 times=()
 step() {  # name, log, command...
-  local name=$1 log=$2 start
+  local name=$1 log=$2 start tenths
   shift 2
-  start=$(date +%s.%N)
+  start=$(date +%s%N)
   if ! "$@" >"$log" 2>&1; then
     cat "$log" >&2
     fail "$name failed"
   fi
-  times+=("$(awk -v start="$start" -v end="$(date +%s.%N)" -v name="$name" \
-    'BEGIN { printf "%s %.1f s", name, end - start }')")
+  tenths=$((($(date +%s%N) - start + 50000000) / 100000000))
+  times+=("$name $((tenths / 10)).$((tenths % 10)) s")
 }
 
 # The time of every step so far, on one line.

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """The part table, hdl/lib/parts.tsv, for Python and for the VHDL.
 
-Usage: parts.py vhdl    prints the body of the VHDL function facts(), the
-                        text between the markers in hdl/core/pic12_parts.vhd
-       parts.py check   fails unless pic12_parts.vhd holds that text
+Usage: parts.py vhdl        prints the body of the VHDL function facts(), the
+                            text between the markers in hdl/core/pic12_parts.vhd
+       parts.py check       fails unless pic12_parts.vhd holds that text
+       parts.py pins PART   prints PART's pins, one a line as NAME PORT.BIT
 
-As a module: rows() gives every part as a dict of its columns.
+As a module: rows() gives every part as a dict of its columns, row(PART)
+one part's, pins(ROW) its pins, functions(ROW) the data sheets' names of
+the pins that have MCLR and T0CKI.
 """
 import pathlib
 import sys
@@ -22,6 +25,51 @@ def rows():
     lines = [line.rstrip("\n") for line in TABLE.open() if not line.startswith("#")]
     names = lines[0].split("\t")
     return [dict(zip(names, line.split("\t"))) for line in lines[1:] if line]
+
+
+def row(part):
+    """The columns of the part named, or None where the table has no such part."""
+    return next((columns for columns in rows() if columns["part"] == part), None)
+
+
+# The pins of their own, as port 0: bit 0 MCLR, bit 1 T0CKI.
+OWN_PINS = {"mclr": (0, 0), "t0cki": (0, 1)}
+
+
+def pins(columns):
+    """The part's pins as {NAME: (PORT, BIT)}: the port pins (gpio0 at
+    (6, 0), porta0 at (5, 0), portb0 at (6, 0), portc0 at (7, 0), ...), then
+    mclr where MCLR is a pin of its own and t0cki where T0CKI is. These are
+    the pins of the chip and the names of a stimulus file."""
+    found = {}
+    for port, name in zip((5, 6, 7), columns["ports"].split(",")):
+        mask = hex_or_zero(columns[f"pins{port}"])
+        found.update((f"{name}{bit}", (port, bit)) for bit in range(8) if mask >> bit & 1)
+    if columns["mclre"] == "-":
+        found["mclr"] = OWN_PINS["mclr"]
+    if columns["t0cki"] == "-":
+        found["t0cki"] = OWN_PINS["t0cki"]
+    return found
+
+
+def functions(columns):
+    """The data sheets' names of the pins that have a function, each as the
+    name of the pin that has it: mclr for GP3/RB3 where the part has an
+    MCLRE bit, t0cki for GP2/RC5; on the 16C5x both are pins of their own,
+    which pins() names so."""
+    at = {(port, bit): name for name, (port, bit) in pins(columns).items()}
+    found = {}
+    if columns["mclre"] != "-":
+        found["mclr"] = at[6, 3]
+    if columns["t0cki"] != "-":
+        port, bit = columns["t0cki"].split(".")
+        found["t0cki"] = at[int(port), int(bit)]
+    return found
+
+
+def print_pins(part):
+    for name, (port, bit) in pins(row(part)).items():
+        print(f"{name} {port}.{bit}")
 
 
 def hex_or_zero(text):
@@ -72,4 +120,5 @@ def check():
 
 
 if __name__ == "__main__":
-    {"vhdl": lambda: print(vhdl(), end=""), "check": check}[sys.argv[1]]()
+    {"vhdl": lambda: print(vhdl(), end=""), "check": check,
+     "pins": lambda: print_pins(sys.argv[2])}[sys.argv[1]]()

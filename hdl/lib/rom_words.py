@@ -80,4 +80,5 @@ def main():
                              for address in range(count)))
 
 
-main()
+if __name__ == "__main__":
+    main()

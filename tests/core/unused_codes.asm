@@ -1,6 +1,8 @@
 ; Every code no instruction uses (0x001, 0x008 to 0x01F, 0x041 to
 ; 0x05F), each after W, FSR, TRIS and a file register were set to values
-; it could change. Assembled with gpasm -p PART.
+; it could change. Assembled with gpasm -p PART -D CONFIG=<config word,
+; watchdog off>, so that the SLEEP at the end ends the trace.
+        __config CONFIG
         org     0
         movlw   0x0a
         tris    6

@@ -7,13 +7,19 @@
 #   unused_codes_test.sh MORVELIN
 set -euo pipefail
 export MORVELIN=$1
-root=$(cd "$(dirname "$0")/../.." && pwd)
+script=unused_codes_test.sh
+# shellcheck source=../../hdl/lib/flow.sh
+source "$(dirname "$0")/../../hdl/lib/flow.sh"
+# shellcheck source=../../hdl/lib/parts.sh
+source "$hdl/lib/parts.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 status=0
 for part in p10f200 p12c509 p16c57 p16f505; do
-  gpasm -p "${part#p}" -o "$work/codes.hex" "$root/tests/core/unused_codes.asm" >"$work/gpasm.log" ||
+  part_facts "$part"
+  gpasm -p "${part#p}" -D CONFIG="0x${facts[config]}" -o "$work/codes.hex" \
+    "$root/tests/core/unused_codes.asm" >"$work/gpasm.log" ||
     { cat "$work/gpasm.log"; exit 1; }
   "$root/hdl/trace.sh" --both "$work/codes.hex" "$part" 100 stdlogic >"$work/trace.csv"
   python3 - "$work/trace.csv" "$part" <<'EOF_CHECK' || status=1

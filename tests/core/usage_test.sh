@@ -1,27 +1,43 @@
 #!/usr/bin/env bash
-# Every HDL script ends with status 2 and its usage on standard error when
-# its command line is wrong, and with status 1 when what it was given
-# cannot be used (here: an image that does not exist).
+# Every HDL script ends with status 2 and one line on standard error when
+# its command line is wrong (the usage, or what is wrong: an option, the
+# part, N, the flavour), before it runs anything, and with status 1 when
+# what it was given cannot be used (here: an image that does not exist).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 missing=$root/no-such-image.HEX
+counter=$root/examples/counter.HEX
 
 # script | arguments | status | what standard error must contain
 cases=(
   "hdl/trace.sh||2|usage: hdl/trace.sh "
   "hdl/trace.sh|$missing p16c54|2|usage: hdl/trace.sh "
+  "hdl/trace.sh|--bogus $counter p16c54 5|2|unknown option '--bogus'"
   "hdl/trace.sh|$missing p16c54 5|1|no image file"
   "hdl/gpsim-trace.sh||2|usage: hdl/gpsim-trace.sh "
+  "hdl/gpsim-trace.sh|$counter p16c57 5|2|gpsim 0.31 has no p16c57"
+  "hdl/gpsim-trace.sh|$counter p16c54 0|2|N must be a whole number from 1 to 1000000000, not '0'"
   "hdl/gpsim-trace.sh|$missing p16c54 5|1|no image file"
   "hdl/lockstep.sh||2|usage: hdl/lockstep.sh "
+  "hdl/lockstep.sh|--bogus $counter p16c54 5|2|unknown option '--bogus'"
+  "hdl/lockstep.sh|$counter nopart 10|2|unknown part 'nopart'"
+  "hdl/lockstep.sh|$counter p16c57 10|2|gpsim 0.31 has no p16c57"
+  "hdl/lockstep.sh|$counter p16c54 ten|2|N must be a whole number from 1 to 1000000000, not 'ten'"
+  "hdl/lockstep.sh|$counter p16c54 10 verilog|2|unknown ROM flavour 'verilog'"
+  "hdl/lockstep.sh|$missing p16c54 10|1|no image file"
   "hdl/synth-rom.sh||2|usage: hdl/synth-rom.sh IMAGE"
+  "hdl/synth-rom.sh|--bogus|2|unknown option '--bogus'"
   "hdl/synth-rom.sh|$missing verilog|2|unknown ROM flavour 'verilog'"
   "hdl/synth-rom.sh|$missing|1|no image file"
   "hdl/fpga/build.sh||2|usage: hdl/fpga/build.sh "
+  "hdl/fpga/build.sh|--bogus $counter p16c54 out|2|unknown option '--bogus'"
   "hdl/fpga/build.sh|$missing p16c84 out|2|unknown part 'p16c84'"
   "hdl/fpga/compare.sh||2|usage: hdl/fpga/compare.sh "
-  "hdl/fpga/compare.sh|$missing p16c54 0|2|CYCLES must be a positive number"
+  "hdl/fpga/compare.sh|$missing p16c54 0|2|CYCLES must be a whole number from 1 to 1000000000, not '0'"
   "hdl/sim/coverage.sh|$missing p16c54|2|usage: hdl/sim/coverage.sh"
+  "hdl/sim/coverage.sh|$counter p16c54 10 $counter p16c57 10|2|gpsim 0.31 has no p16c57"
+  "hdl/sim/coverage.sh|$counter p16c54 0|2|N must be a whole number from 1 to 1000000000, not '0'"
+  "hdl/sim/coverage.sh|$missing p16c54 10|1|no image file"
 )
 err=$(mktemp)
 trap 'rm -f "$err"' EXIT
@@ -31,7 +47,7 @@ for case in "${cases[@]}"; do
   read -ra args <<<"$words"
   got=0
   "$root/$command" "${args[@]}" >/dev/null 2>"$err" || got=$?
-  if [ "$got" != "$want" ] || ! grep -qF -- "$message" "$err"; then
+  if [ "$got" != "$want" ] || ! grep -qF -- "$message" "$err" || [ "$(wc -l <"$err")" -ne 1 ]; then
     echo "FAIL: $command $words: status $got (want $want), said: $(cat "$err")"
     status=1
   fi

@@ -4,20 +4,17 @@
 # share; sourced with the converter as $1 and, where the test takes one,
 # the ROM flavour as $2. Sets root, work (removed at the end), status, and
 # fetch: the stdlogic runs read the ROM a cycle early, as block RAM does.
+# The part table comes from hdl/lib/parts.sh: part_names, and part_facts,
+# which sets facts[COLUMN].
 export MORVELIN=$1
 flavour=${2:-viewlogic}
 fetch=()
 [ "$flavour" = viewlogic ] || fetch=(--early-fetch)
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+script=$(basename "$0")
+# shellcheck source=../../hdl/lib/flow.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../hdl/lib/flow.sh"
+# shellcheck source=../../hdl/lib/parts.sh
+source "$hdl/lib/parts.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
-
-# The start of an awk program over the part table ($parts_tsv, read with
-# -F '\t'): it skips comments and reads the header into col[NAME], the
-# field number of each column.
-parts_tsv=$root/hdl/lib/parts.tsv
-# shellcheck disable=SC2016  # awk code, for awk to read
-part_header='/^#/ { next }
-  !header { for (i = 1; i <= NF; i++) col[$i] = i; header = 1; next }
-  '

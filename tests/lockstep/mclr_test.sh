@@ -14,13 +14,11 @@ set -euo pipefail
 # shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 
-# part, gpasm's processor, config word, the MCLRE bit (- for a pin of its
-# own), gpsim's processor, port 6's name, the reset vector
-parts=$(awk -F '\t' "$part_header"'{ split($col["ports"], names, ",")
-    print $1, $col["processor"], $col["config"], $col["mclre"], $col["gpsim"], names[2],
-      $col["words"] - 1 }' "$parts_tsv")
-
-while read -r part processor config mclre gpsim port6 vector; do
+for part in $(part_names); do
+  part_facts "$part"
+  processor=${facts[processor]} config=${facts[config]} mclre=${facts[mclre]}
+  gpsim=${facts[gpsim]} vector=$((facts[words] - 1))
+  IFS=, read -r _ port6 _ <<<"${facts[ports]}"
   pin=mclr
   if [ "$mclre" != - ]; then
     config=$(printf %x $((16#$config | 16#$mclre)))
@@ -54,5 +52,5 @@ while read -r part processor config mclre gpsim port6 vector; do
     }
     END { if (!failed && seen != 2) { print "FAIL: " part ": no line at cycles 30 and 60" > "/dev/stderr"; exit 1 }
           exit failed }' "$work/core.csv" || status=1
-done <<<"$parts"
+done
 exit $status

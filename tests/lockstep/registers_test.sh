@@ -8,11 +8,14 @@ set -euo pipefail
 # shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 
-parts=$(awk -F '\t' "$part_header"'$col["gpsim"] != "-" && $col["banks"] > 1 {
-    print $1, $col["processor"], $col["config"], $col["banks"] }' "$parts_tsv")
-while read -r part processor config banks; do
+for part in $(part_names); do
+  part_facts "$part"
+  if [ "${facts[gpsim]}" = - ] || [ "${facts[banks]}" -le 1 ]; then
+    continue
+  fi
+  processor=${facts[processor]} config=${facts[config]} banks=${facts[banks]}
   gpasm -p "$processor" -D CONFIG="0x$config" -D BANKS="$banks" -o "$work/$part.hex" \
     "$root/tests/lockstep/registers.asm" >"$work/gpasm.log" || { cat "$work/gpasm.log"; exit 1; }
   "$root/hdl/lockstep.sh" --both "${fetch[@]}" "$work/$part.hex" "$part" 40 "$flavour" || status=1
-done <<<"$parts"
+done
 exit $status

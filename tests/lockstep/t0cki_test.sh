@@ -14,13 +14,21 @@ set -euo pipefail
 # shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 
-# part, gpasm's processor, config word, the T0CKI pin's name
-parts=$(awk -F '\t' "$part_header"'$col["gpsim"] != "-" && !seen[$col["gpsim"]]++ {
-    split($col["ports"], names, ","); split($col["t0cki"], at, ".")
-    print $1, $col["processor"], $col["config"], $col["t0cki"] == "-" ? "t0cki" : names[at[1] - 4] at[2] }' "$parts_tsv")
-
 turn=0
-while read -r part processor config pin; do
+declare -A seen
+for part in $(part_names); do
+  part_facts "$part"
+  if [ "${facts[gpsim]}" = - ] || [ -n "${seen[${facts[gpsim]}]:-}" ]; then
+    continue
+  fi
+  seen[${facts[gpsim]}]=1
+  processor=${facts[processor]} config=${facts[config]}
+  # the T0CKI pin's name
+  pin=t0cki
+  if [ "${facts[t0cki]}" != - ]; then
+    IFS=, read -ra names <<<"${facts[ports]}"
+    pin=${names[${facts[t0cki]%.*} - 5]}${facts[t0cki]#*.}
+  fi
   {
     echo cycle,pin,level
     level=1
@@ -57,5 +65,5 @@ while read -r part processor config pin; do
     "$root/hdl/lockstep.sh" --both "${fetch[@]}" --stimulus "$work/$part-corners.csv" "$work/$part-corners.hex" \
       "$part" 40 "$flavour" || status=1
   done
-done <<<"$parts"
+done
 exit $status

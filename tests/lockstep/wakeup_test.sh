@@ -13,17 +13,17 @@ set -euo pipefail
 # shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 
-# part, gpasm's processor, config word, port 6's name, its pins, the
-# wake-up pins (the pull-ups' pins), the first general purpose register,
-# the reset vector
-parts=$(awk -F '\t' "$part_header"'$col["gpsim"] != "-" && $col["pullups6"] != "00" {
-    split($col["ports"], names, ",")
-    print $1, $col["processor"], $col["config"], names[2], $col["pins6"], $col["pullups6"],
-      $col["first_ram"], $col["words"] - 1 }' "$parts_tsv")
-
 turn=0
-while read -r part processor config port6 all wake first_ram vector; do
-  all=$((16#$all)) wake=$((16#$wake))
+for part in $(part_names); do
+  part_facts "$part"
+  if [ "${facts[gpsim]}" = - ] || [ "${facts[pullups6]}" = 00 ]; then
+    continue
+  fi
+  processor=${facts[processor]} config=${facts[config]} first_ram=${facts[first_ram]}
+  vector=$((facts[words] - 1))
+  IFS=, read -r _ port6 _ <<<"${facts[ports]}"
+  # port 6's pins, and the wake-up pins (the pull-ups' pins)
+  all=$((16#${facts[pins6]})) wake=$((16#${facts[pullups6]}))
   # register 0x10's place in the ram column, and a pin without wake-up
   offset=$((2 * (16 - 16#$first_ram)))
   other=0
@@ -58,5 +58,5 @@ while read -r part processor config port6 all wake first_ram vector; do
       "$(tail -n 1 "$work/core.csv")" >&2
     status=1
   fi
-done <<<"$parts"
+done
 exit $status

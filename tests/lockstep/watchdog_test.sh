@@ -14,9 +14,11 @@ set -euo pipefail
 # shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 
-# part, gpasm's processor, config word with the watchdog off, WDTE
-parts=$(awk -F '\t' "$part_header"'$col["gpsim"] != "-" { print $1, $col["processor"], $col["config"], $col["wdte"] }' "$parts_tsv")
-while read -r part processor config wdte; do
+for part in $(part_names); do
+  part_facts "$part"
+  [ "${facts[gpsim]}" != - ] || continue
+  # the config word with the watchdog off, and WDTE
+  processor=${facts[processor]} config=${facts[config]} wdte=${facts[wdte]}
   # PS SLEEPS OPTIONS WDTE instructions: a timeout at 1:1 (after about
   # 12,000 instructions) and at 1:2, a sleep at each ratio, the watchdog
   # started again by OPTION alone, and no timeout with the watchdog off
@@ -35,5 +37,5 @@ while read -r part processor config wdte; do
       { cat "$work/gpasm.log"; exit 1; }
     "$root/hdl/lockstep.sh" --both "$hex" "$part" "$count" "$flavour" || status=1
   done
-done <<<"$parts"
+done
 exit $status

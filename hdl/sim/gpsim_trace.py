@@ -1,0 +1,373 @@
+#!/usr/bin/env python3
+"""Runs a program in gpsim and prints its trace, for hdl/gpsim-trace.sh,
+which has checked the command line.
+
+Usage: gpsim_trace.py IMAGE PART N [STIMULUS]
+
+gpsim runs from one execution breakpoint to the next, one at every
+address, and prints, after reset and after every run: dump (the file
+registers, then PC, STATUS and W), the instruction it executed last,
+option, tmr0, the TRIS symbols and cycles, which closes the record. Record
+0 is the state after reset. The instruction of record k is at the PC of
+record k-1 and started in the cycle that record k-1 counted (the first at
+0). PC and cycle are never taken from the instruction gpsim shows, which
+is wrong after a write to PCL and around a reset.
+
+A run that executes SLEEP stops at the instruction after the wake-up: the
+record then holds the state after the wake-up, and SLEEP's line is the
+state before it with TO set and PD cleared, as SLEEP leaves it. A run that
+a reset ends (the watchdog, MCLR) shows the instruction under way with the
+state after the reset. Runs that execute nothing (gpsim stopped at the
+cycle breakpoint) print no line.
+"""
+import ctypes
+import re
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+
+import tracefile
+import image
+import parts
+import stimulus
+from rom_words import read_words
+
+SCRIPT = "gpsim-trace.sh"
+
+
+class End(Exception):
+    """The trace ends: with status 0 or 1, and a note or reason for
+    standard error, if any."""
+
+    def __init__(self, status, message=None):
+        super().__init__(message)
+        self.status = status
+        self.message = message
+
+
+class Part:
+    """What gpsim-trace.sh makes of the part, the image and the stimulus."""
+
+    def __init__(self, path, name, count, stimulus_path):
+        self.path, self.name, self.count, self.stimulus_path = path, name, count, stimulus_path
+        columns = self.columns = parts.row(name)
+        self.cpu = columns["gpsim"]
+        self.words = int(columns["words"])
+        self.pins = parts.pins(columns)
+        # Every pin gets a pull-down; gpsim calls T0CKI tocki and has no
+        # MCLR pin of its own.
+        self.pulled = ["tocki" if pin == "t0cki" else pin for pin in self.pins if pin != "mclr"]
+        # The TRIS of registers 5, 6 and 7: a gpsim symbol, "track" (follow
+        # the TRIS instructions, from the port's pins at reset) or "-".
+        self.tris = columns["gpsim_tris"].split(",")
+        self.tracked = [int(columns[f"pins{port}"], 16) for port in (5, 6, 7)]
+        self.one_tris = columns["one_tris"] == "yes"
+        first, banks = int(columns["first_ram"], 16), int(columns["banks"])
+        self.ram = list(range(first, 16)) + [address for bank in range(banks)
+                                             for address in range(16 + 32 * bank, 32 + 32 * bank)]
+        self.osccal = columns["osccal"] if columns["gpsim_osccal"] != "-" else None
+        # the pins of port 6 that wake the part on a change
+        self.wake = int(columns["pullups6"], 16)
+
+    def setup(self):
+        """Reads the image and the stimulus file."""
+        columns, pins = self.columns, self.pins
+        self.rom = {address: word for address, word in read_words(self.path).items()
+                    if address < self.words}
+        found = self.found = image.facts(self.path, columns)
+        image.note(SCRIPT, found)
+        # gpsim's watchdog, where it runs, ends any sleep.
+        self.watchdog = found.watchdog and columns["gpsim_wdt"] != "none"
+        self.mclr = pins[found.held] if found.held else None
+        changes, self.commands = [], []
+        if self.stimulus_path:
+            try:
+                changes = stimulus.read(self.stimulus_path, columns)
+            except stimulus.Refused as refused:
+                raise End(1, str(refused)) from None
+            if "mclr" in stimulus.named(changes):
+                raise End(1, f"gpsim has no MCLR pin on {self.name}")
+            self.commands = stimulus.gpsim(changes, found.held)
+        # each change as (cycle, (port, bit), level)
+        self.changes = [(change.cycle, pins[change.pin], change.level) for change in changes]
+        # Where the stimulus leaves MCLR low for good, gpsim stops at the
+        # cycle breakpoint `bound` just after, in reset, and the trace ends
+        # there.
+        last = [(cycle, level) for cycle, at, level in self.changes if at == self.mclr]
+        self.bound = last[-1][0] + 2 if last and last[-1][1] == 0 else -1
+        # gpsim has 1,024 breakpoints: one at every address, but where the
+        # part has 1,024 words and the cycle breakpoint needs one, the last
+        # word below the reset vector that holds 0 (an empty word, as a
+        # rule) goes without.
+        self.free = -1
+        if self.bound >= 0 and self.words >= 1024:
+            self.free = max([address for address in range(self.words - 1)
+                             if self.rom.get(address, 0) == 0], default=0)
+
+    def show(self):
+        """The state printed after every run; cycles comes last and closes it."""
+        symbols = [symbol for symbol in self.tris if symbol not in ("-", "track")]
+        return ["dump", "option", "tmr0", *symbols, "cycles"]
+
+    def runs(self, count):
+        """gpsim reads a script in time quadratic in its length, so the runs
+        are nested macros: r0 is one run, r1 ten r0, r2 ten r1 and so on,
+        called as the digits of count say (230: r2 r2 r1 r1 r1)."""
+        digits = str(count)
+        top = len(digits) - 1
+        lines = ["r0 macro", "run", *self.show(), "endm"]
+        for level in range(1, top + 1):
+            lines += [f"r{level} macro", *[f"r{level - 1}"] * 10, "endm"]
+        for level in range(top, -1, -1):
+            lines += [f"r{level}"] * int(digits[top - level])
+        return lines
+
+    def script(self, filled):
+        lines = ["module library libgpsim_modules.so.0", f"load {self.cpu} {filled}"]
+        for pin in self.pulled:
+            lines += [f"module load pulldown pd_{pin}", f"node n_{pin}",
+                      f"attach n_{pin} {pin} pd_{pin}.pin"]
+        lines.append("reset")
+        if self.osccal:
+            # gpsim's OSCCAL after reset, where the data sheet gives another
+            lines.append(f"osccal = 0x{self.osccal}")
+        lines += self.commands
+        lines += [f"break e 0x{address:x}" for address in range(self.words) if address != self.free]
+        if self.bound >= 0:
+            lines.append(f"break c {self.bound}")
+        lines += self.show() + self.runs(self.count + 2) + ["quit"]
+        return "\n".join(lines) + "\n"
+
+
+class State:
+    """What a record of gpsim's output holds."""
+
+    def __init__(self):
+        self.reg = {}
+        self.w = self.tmr0 = self.status = self.option = 0
+        self.symbols = {}
+
+    def copy(self):
+        kept = State()
+        kept.reg, kept.symbols = dict(self.reg), dict(self.symbols)
+        kept.w, kept.tmr0, kept.status, kept.option = self.w, self.tmr0, self.status, self.option
+        return kept
+
+
+def asleep(status):
+    """STATUS as SLEEP leaves it: TO set, PD clear."""
+    return status & ~(1 << tracefile.PD) | 1 << tracefile.TO
+
+
+class Reader:
+    """Turns gpsim's output, line by line, into the trace's lines."""
+
+    def __init__(self, part, out):
+        self.part = part
+        self.out = out
+        self.tracked = list(part.tracked)
+        self.state = State()
+        self.pc = 0
+        self.executed = None
+        self.records = self.lines = 0
+        # the record before: the instruction of this one and its state
+        self.prev_cycles = self.prev_pc = self.prev_w = 0
+        self.prev_executed = None
+        self.kept = State()
+
+    def feed(self, text):
+        fields = text.split()
+        state = self.state
+        if "***ERROR" in text:
+            raise End(1, f"gpsim: {text}")
+        if re.match("[0-9a-f]{4}:  ", text):
+            # sixteen registers; "--" is one the part does not have (10F20x),
+            # which reads 0
+            row = int(text[:4], 16)
+            for i in range(16):
+                value = fields[i + 1] if i + 1 < len(fields) else "0"
+                state.reg[row + i] = 0 if value == "--" else int(value, 16)
+        elif re.search(" PC += ", text):
+            for i, name in enumerate(fields[:-2]):
+                if name == "PC":
+                    self.pc = int(fields[i + 2], 16)
+                elif name == "status":
+                    state.status = int(fields[i + 2], 16)
+                elif name == "W":
+                    state.w = int(fields[i + 2], 16)
+        elif re.match("0x[0-9A-F]+ p1", text):
+            # "0x<cycle> <part> 0x<pc> 0x<opcode> ..."
+            self.executed = (fields[0], fields[2])
+        elif text.startswith("option = 0x"):
+            state.option = int(fields[2], 16)
+        elif text.startswith("tmr0 = 0x"):
+            state.tmr0 = int(fields[2], 16)
+        elif re.match("tris[bc]? = 0x", text):
+            state.symbols[fields[0]] = int(fields[2], 16)
+        elif re.fullmatch("-?[0-9]+ = 0x[0-9A-Fa-f]+", text):
+            self.record(int(fields[0]))
+
+    def line(self, status):
+        """The line of the instruction at prev_pc, with the state given."""
+        part, state = self.part, self.state
+        op = part.rom.get(self.prev_pc, 0)
+        # TRIS f (0x005-0x007) loads the TRIS of port f from W.
+        if 5 <= op <= 7:
+            t = 1 if part.one_tris else op - 5
+            if part.tris[t] == "track":
+                self.tracked[t] = self.prev_w
+        self.lines += 1
+        reg = state.reg.get
+        fields = [f"{self.lines}", f"{self.prev_cycles}", f"{self.prev_pc:03x}", f"{op:03x}"]
+        fields += [f"{value:02x}" for value in (state.w, state.tmr0, status, reg(4, 0), reg(5, 0),
+                                                reg(6, 0), reg(7, 0), state.option)]
+        for i, symbol in enumerate(part.tris):
+            value = 255 if symbol == "-" else self.tracked[i] if symbol == "track" else \
+                state.symbols.get(symbol, 0)
+            fields.append(f"{value:02x}")
+        fields.append("".join(f"{reg(address, 0):02x}" for address in part.ram))
+        self.out.write(",".join(fields) + "\n")
+        if self.lines == part.count:
+            raise End(0)
+
+    def sleep_line(self):
+        """SLEEP's line: the state before it, with TO = 1 and PD = 0."""
+        after = self.state
+        self.state = self.kept.copy()
+        self.state.status = self.state.reg[3] = asleep(self.state.status)
+        self.line(self.state.status)
+        self.state = after
+
+    def next_from(self, cycles):
+        self.prev_cycles, self.prev_pc, self.prev_w = cycles, self.pc, self.state.w
+        self.prev_executed = self.executed
+        self.kept = self.state.copy()
+
+    def quiet(self, why):
+        raise End(0, f"{why} after {self.lines} instructions")
+
+    def can_wake(self, now):
+        """Whether anything can end a sleep that starts at cycle now:
+        gpsim's watchdog, MCLR falling, or, with wake-up on change on
+        (OPTION bit 7 clear), a change of a wake-up pin."""
+        part = self.part
+        if part.watchdog:
+            return True
+        for cycle, (port, bit), level in part.changes:
+            if cycle <= now:
+                continue
+            if (port, bit) == part.mclr and level == 0:
+                return True
+            if port == 6 and self.state.option < 128 and tracefile.bit(part.wake, bit):
+                return True
+        return False
+
+    def record(self, cycles):
+        part, state = self.part, self.state
+        self.records += 1
+        if self.records == 1:
+            self.next_from(cycles)
+            return
+        held = part.bound >= 0
+        op = part.rom.get(self.prev_pc, 0)
+        if self.executed == self.prev_executed:
+            # Nothing ran: gpsim stopped at the cycle breakpoint with MCLR low.
+            if held and cycles >= part.bound:
+                self.quiet("MCLR stays low")
+            return
+        if part.free >= 0 and int(self.executed[1], 16) == part.free and self.prev_pc != part.free:
+            raise End(1, f"the program runs into address {part.free:03x}, "
+                         "where gpsim-trace.sh has no breakpoint")
+        if 0x900 <= op < 0xA00 and self.pc == self.prev_pc and op & 0xFF != self.prev_pc:
+            raise End(1, f"gpsim stops at a third nested CALL after {self.lines} instructions, "
+                         f"at pc {self.pc:03x}")
+        if op == tracefile.SLEEP:
+            self.sleep_line()
+        else:
+            self.line(state.status)
+        if held and cycles >= part.bound:
+            self.quiet("MCLR stays low")
+        self.next_from(cycles)
+        # A SLEEP from which nothing can wake: gpsim would sleep for good.
+        if part.rom.get(self.pc, 0) == tracefile.SLEEP and not self.can_wake(cycles):
+            state.status = state.reg[3] = asleep(state.status)
+            self.line(state.status)
+            self.quiet("the part sleeps with nothing left to wake it")
+
+
+def give_config(path, config):
+    """Writes the config word the part runs with into the copy, before its
+    end record. gpsim 0.31 runs an image without one with the watchdog on
+    but GP3/RB3 an input, its 10F200 at another clock: not as the blank
+    part the core runs."""
+    data = [0x02, 0x1F, 0xFE, 0x00, config & 0xFF, config >> 8]
+    record = ":" + "".join(f"{byte:02X}" for byte in data + [-sum(data) & 0xFF])
+    with open(path) as copy:
+        lines = copy.read().splitlines()
+    end = next(i for i, line in enumerate(lines) if line[7:9] == "01")
+    with open(path, "w") as copy:
+        copy.write("\n".join(lines[:end] + [record] + lines[end:]) + "\n")
+
+
+def die_with_parent():
+    """In gpsim's process: gpsim is killed when this script ends, however
+    it ends (PR_SET_PDEATHSIG)."""
+    ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL)
+
+
+def run(part, work, out):
+    """Runs gpsim on the part's script and reads its output as it comes: a
+    script error (gpsim then prints without end) or a sleep that nothing
+    ends (gpsim then runs without end) stops the reading; the time limit
+    stops anything else. gpsim is stopped when the reading stops."""
+    filled = f"{work}/filled.hex"
+    # morvelin's ROM answers 0 (NOP) where the image gives no word, gpsim
+    # reads 0x3FFF there: gpsim gets a copy of the image whose empty program
+    # words are 0x000, config and ID words kept.
+    srec = subprocess.run(["srec_cat", part.path, "-intel", "-fill", "0x00", "0",
+                           str(2 * part.words), "-o", filled, "-intel"],
+                          stderr=subprocess.PIPE, text=True)
+    if srec.returncode:
+        raise End(1, f"cannot read {part.path}: {srec.stderr.rstrip(chr(10))}")
+    part.setup()
+    if not part.found.given:
+        give_config(filled, part.found.config)
+    with open(f"{work}/run.stc", "w") as script:
+        script.write(part.script(filled))
+    reader = Reader(part, out)
+    out.write(tracefile.HEADER + "\n")
+    gpsim = subprocess.Popen(["stdbuf", "-oL", "gpsim", "-i", "-S", "disable", "-I",
+                              f"{work}/run.stc"], stdout=subprocess.PIPE,
+                             stderr=subprocess.STDOUT, text=True, errors="replace",
+                             preexec_fn=die_with_parent)
+    limit = threading.Timer(20 + part.count // 1000, gpsim.kill)
+    limit.start()
+    try:
+        for text in gpsim.stdout:
+            reader.feed(text.rstrip("\n"))
+    finally:
+        limit.cancel()
+        gpsim.kill()
+        gpsim.wait()
+    raise End(1, f"gpsim ran {reader.lines} of {part.count} instructions")
+
+
+def main():
+    path, part_name, count = sys.argv[1:4]
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    out = sys.stdout
+    try:
+        with tempfile.TemporaryDirectory() as work:
+            run(Part(path, part_name, int(count), sys.argv[4] if len(sys.argv) > 4 else None),
+                work, out)
+    except End as end:
+        out.flush()
+        if end.message:
+            print(f"{SCRIPT}: {end.message}", file=sys.stderr)
+        sys.exit(end.status)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# An image without a config word runs as a blank part, 0xFFF, against
+# gpsim: tests/lockstep/blank.asm never clears the watchdog, which resets
+# it after the watchdog's period at 1:1 (at cycle 18,003; on the 10F200 at
+# gpsim's clock, 35,932), with GP3/RB3 the MCLR pin, held high; the 16C5x,
+# where gpsim has no watchdog, has hdl/lockstep.sh check the core's reset
+# against the data sheets. Each script says once that the image has no
+# config word.
+#
+#   blank_test.sh MORVELIN FLAVOUR
+set -euo pipefail
+# shellcheck source=common.sh
+source "$(dirname "$0")/common.sh"
+note="the image has no config word: running with 0xFFF, as a blank part"
+
+# part | instructions, past the reset | the cycle the reset vector's
+# instruction starts in after the timeout | lockstep.sh's last line
+cases=(
+  "p12f509|13000|18003|13000 instructions match (p12f509, $flavour)"
+  "p16f505|13000|18003|13000 instructions match (p16f505, $flavour)"
+  "p10f200|24500|35932|24500 instructions match (p10f200, $flavour)"
+  "p16c54|13000|18003|12003 instructions match (p16c54, $flavour), then gpsim has no watchdog to reset the part (c); the core resets as the data sheets say"
+)
+for case in "${cases[@]}"; do
+  IFS='|' read -r part count reset want <<<"$case"
+  part_facts "$part"
+  vector=$(printf %03x $((facts[words] - 1)))
+  hex=$work/$part.hex
+  gpasm -p "${part#p}" -o "$hex" "$root/tests/lockstep/blank.asm" >"$work/gpasm.log" ||
+    { cat "$work/gpasm.log"; exit 1; }
+  if ! "$root/hdl/lockstep.sh" "${fetch[@]}" "$hex" "$part" "$count" "$flavour" >"$work/out" 2>"$work/err"; then
+    cat "$work/out" "$work/err" >&2
+    status=1
+  elif [ "$(cat "$work/out")" != "$want" ] || [ "$(cat "$work/err")" != "lockstep.sh: $note" ]; then
+    echo "FAIL: $part: lockstep.sh said: $(cat "$work/out" "$work/err")" >&2
+    status=1
+  fi
+  # The core's own trace: the watchdog's reset, TO = 0.
+  "$root/hdl/trace.sh" "${fetch[@]}" "$hex" "$part" "$count" "$flavour" >"$work/core.csv" 2>"$work/err"
+  IFS=, read -r _ _ pc _ _ _ status_bits _ < <(grep "^[0-9]*,$reset," "$work/core.csv" || true)
+  if [ "${pc:-}" != "$vector" ] || (( 16#${status_bits:-10} & 0x10 )); then
+    echo "FAIL: $part: no watchdog reset at cycle $reset: $(grep "^[0-9]*,$reset," "$work/core.csv")" >&2
+    status=1
+  fi
+  for trace in trace.sh gpsim-trace.sh; do
+    [ "$trace" = trace.sh ] || "$root/hdl/$trace" "$hex" "$part" 2 >/dev/null 2>"$work/err"
+    if [ "$(cat "$work/err")" != "$trace: $note" ]; then
+      echo "FAIL: $part: $trace said: $(cat "$work/err")" >&2
+      status=1
+    fi
+  done
+done
+exit $status
