@@ -34,6 +34,6 @@ for part in $(part_names); do
     runs+=("$work/$part-$word.hex:$part")
   done
 done
-printf '%s\n' "${runs[@]}" | sort -u |
-  xargs -P 8 -I RUN bash -c 'set -e; run=RUN
-    "$0" --fast "${run%:*}" "${run##*:}" 1 >/dev/null' "$root/hdl/trace.sh"
+# One line per run, IMAGE PART 1: trace.sh's last arguments.
+printf '%s\n' "${runs[@]}" | sort -u | sed 's/:\([^:]*\)$/ \1 1/' |
+  xargs -P 8 -L 1 "$root/hdl/trace.sh" --fast >/dev/null

@@ -66,6 +66,7 @@ fi
 
 "$trace" --fast --wave "$work/run.vcd" "$counter" p16c54 20 >"$work/wave.csv"
 last=$(tail -n 1 "$work/wave.csv" | cut -d, -f2)
+# shellcheck disable=SC2016  # the VCD's own $var, not the shell's
 if ! grep -q '\$var .* w \[7:0\]' "$work/run.vcd" ||
    [ "$(grep '^#' "$work/run.vcd" | tail -n 1 | tr -d '#')" -lt $((11 * last)) ]; then
   echo "FAIL: the VCD file does not show W over the $last cycles of the run"
