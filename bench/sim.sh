@@ -39,11 +39,12 @@ gpasm -q -p p12f509 -D CONFIG=0xfee -D PS=0 -D SLEEPS=1 -D OPTIONS=0 -o sleep.he
   "$root/tests/lockstep/watchdog.asm"
 
 # name, image, part, gpsim's part, instructions for the compiled core with
-# --every 1000000, lines it traces, instructions under GHDL, gpsim's cycles
+# --every 1000000, lines it traces, instructions under GHDL, gpsim's
+# cycles and runs (the sleep program resets every 18,000 cycles)
 programs=(
-  "loop loop.hex p12f509 p12f509 30000000 3000000 20000 100000000"
-  "full full.hex p16c57 p16c56 30000000 3000000 20000 100000000"
-  "sleep sleep.hex p12f509 p12f509 14000 - 14 100000000"
+  "loop loop.hex p12f509 p12f509 30000000 3000000 20000 100000000 1"
+  "full full.hex p16c57 p16c56 30000000 3000000 20000 100000000 1"
+  "sleep sleep.hex p12f509 p12f509 14000 - 14 100000000 5560"
 )
 
 # Runs a command, its output in FILE, and prints its wall time, CPU time
@@ -61,13 +62,18 @@ last_cycle() { tail -n 1 "$1" | cut -d, -f2; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 # gpsim's commands: load, reset, a cycle breakpoint and run, on standard
 # input (the run mode of tool-facts).
-gpsim_commands() {  # part, image, cycles
-  printf 'load %s %s\nreset\nbreak c %s\nrun\nquit\n' "$@" >gpsim.cmd
+# gpsim stops a run at every reset: RUNS runs, enough for the resets to
+# come (the runs after the cycle breakpoint end at the next reset).
+gpsim_commands() {  # part, image, cycles, runs
+  local i
+  { printf 'load %s %s\nreset\nbreak c %s\n' "$1" "$2" "$3"
+    for ((i = 0; i < $4; i++)); do echo run; done
+    echo quit; } >gpsim.cmd
 }
 
 rows=()
 for program in "${programs[@]}"; do
-  read -r name image part gpart fast_n traced_n ghdl_n gpsim_n <<<"$program"
+  read -r name image part gpart fast_n traced_n ghdl_n gpsim_n gpsim_runs <<<"$program"
   read -r compile_wall compile_cpu compile_mem < <(measure /dev/null "$trace" --fast "$image" "$part" 1)
   : >"$name.rounds"
   for ((round = 1; round <= rounds; round++)); do
@@ -82,11 +88,12 @@ for program in "${programs[@]}"; do
     read -r gstart _ _ < <(measure /dev/null "$trace" "$image" "$part" 1)
     read -r gwall _ gmem < <(measure ghdl.csv "$trace" "$image" "$part" "$ghdl_n")
     ghdl=$(awk -v c="$(last_cycle ghdl.csv)" -v t="$gwall" -v s="$gstart" 'BEGIN { print c / (t - s) }')
-    gpsim_commands "$gpart" "$image" 1
+    gpsim_commands "$gpart" "$image" 1 1
     read -r pstart _ _ < <(measure gpsim.txt gpsim -i -S disable <gpsim.cmd)
-    gpsim_commands "$gpart" "$image" "$gpsim_n"
+    gpsim_commands "$gpart" "$image" "$gpsim_n" "$gpsim_runs"
     read -r pwall _ pmem < <(measure gpsim.txt gpsim -i -S disable <gpsim.cmd)
-    grep -q "cycle break" gpsim.txt || { echo "gpsim did not run $image" >&2; exit 1; }
+    grep -q "cycle break: .* = $gpsim_n\$" gpsim.txt ||
+      { echo "gpsim did not run $image for $gpsim_n cycles" >&2; exit 1; }
     gpsim=$(awk -v c="$gpsim_n" -v t="$pwall" -v s="$pstart" 'BEGIN { print c / (t - s) }')
     echo "$fast $lines $ghdl $gpsim $start $mem $gmem $pmem" >>"$name.rounds"
   done

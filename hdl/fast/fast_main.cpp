@@ -140,7 +140,7 @@ struct Line {
   uint64_t n = 0, cycle = 0;
   uint16_t pc = 0, word = 0;
   uint8_t registers[11] = {};  // w, tmr0, status, fsr, r5, r6, r7, option, tris5..7
-  uint32_t ram[32] = {};       // as the model holds it, four bytes a word
+  uint32_t ram[18] = {};       // the 72 registers as the model holds them
 };
 
 class Bench {
@@ -206,7 +206,7 @@ class Bench {
                                    top_.r5, top_.r6,   top_.r7,     top_.option,
                                    top_.tris5, top_.tris6, top_.tris7};
     std::memcpy(line.registers, registers, sizeof registers);
-    static_assert(sizeof top_.ram <= sizeof line.ram, "the RAM fits a line");
+    static_assert(sizeof top_.ram == sizeof line.ram, "the model's RAM is a line's");
     std::memcpy(line.ram, &top_.ram[0], sizeof top_.ram);
   }
   void Write(const Line& line, Output& out) const {
@@ -222,7 +222,11 @@ class Bench {
       out.Hex(value, 2);
     }
     out.Put(',');
-    for (unsigned i = 0; i < ram_bytes_; ++i) out.Hex((line.ram[i / 4] >> (8 * (i % 4))) & 0xFF, 2);
+    // Register i is byte kLast - i of the model's vector, from bit 0 up.
+    constexpr unsigned kLast = sizeof line.ram - 1;
+    for (unsigned i = 0; i < ram_bytes_; ++i) {
+      out.Hex((line.ram[(kLast - i) / 4] >> (8 * ((kLast - i) % 4))) & 0xFF, 2);
+    }
     out.Put('\n');
   }
 

@@ -56,8 +56,10 @@ entity fast_top is
     busy, asleep : out std_logic;
     w, tmr0, status, fsr, option, r5, r6, r7, tris5, tris6, tris7 :
       out std_logic_vector(7 downto 0);
-    ram         : out std_logic_vector(8 * gpr_bytes(facts(PART)) - 1 downto 0);
-    ram_bytes   : out std_logic_vector(7 downto 0));  -- how many ram holds
+    -- view.ram as GHDL flattens it, the first register in the highest
+    -- bits, so that the model copies it as it is
+    ram         : out std_logic_vector(8 * MAX_GPR - 1 downto 0);
+    ram_bytes   : out std_logic_vector(7 downto 0));  -- the part's registers
 end entity fast_top;
 
 architecture rtl of fast_top is
@@ -142,8 +144,8 @@ begin
   tris5 <= std_logic_vector(view.tris(5));
   tris6 <= std_logic_vector(view.tris(6));
   tris7 <= std_logic_vector(view.tris(7));
-  each_ram_byte : for i in 0 to gpr_bytes(facts(PART)) - 1 generate
-    ram(8 * i + 7 downto 8 * i) <= std_logic_vector(view.ram(i));
+  each_ram_byte : for i in 0 to MAX_GPR - 1 generate
+    ram(8 * (MAX_GPR - i) - 1 downto 8 * (MAX_GPR - 1 - i)) <= std_logic_vector(view.ram(i));
   end generate;
   ram_bytes <= std_logic_vector(to_unsigned(gpr_bytes(facts(PART)), 8));
 end architecture rtl;
