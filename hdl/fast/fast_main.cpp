@@ -21,8 +21,12 @@
 // boundary at or after every Kth cycle up to cycle N, in the trace's
 // columns: n counts the instructions before it, cycle, pc and opcode are
 // those of the instruction that starts there, the rest is the state it
-// starts from. --wave writes a VCD file of every signal (a model built
-// with Verilator's --trace).
+// starts from; and between them a line "sync,C" for the start C of each
+// OPTION instruction that changes how TMR0 counts and of each instruction
+// that a reset ends (the next starts at the reset vector), where gpsim's
+// TMR0 must be read for its value to survive TMR0 stopping
+// (hdl/sim/checkpoint.py). --wave writes a
+// VCD file of every signal (a model built with Verilator's --trace).
 #include <cerrno>
 #include <cinttypes>
 #include <cstdint>
@@ -196,6 +200,10 @@ class Bench {
     top_.next_level = Pack(level);
   }
 
+  uint16_t reset_vector() const { return top_.reset_vector; }
+  // An OPTION instruction starting now changes how TMR0 counts: T0CS,
+  // T0SE, PSA or PS.
+  bool changes_option() const { return ((top_.w ^ top_.option) & 0x3F) != 0; }
   bool busy() const { return top_.busy != 0; }
   bool asleep() const { return top_.asleep != 0; }
   uint16_t addr() const { return top_.addr; }
@@ -253,6 +261,14 @@ class Bench {
 #endif
   unsigned ram_bytes_ = 0;
 };
+
+const uint16_t kOption = 0x002;
+
+void Sync(uint64_t cycle, Output& out) {
+  out.Put("sync,");
+  out.Decimal(cycle);
+  out.Put('\n');
+}
 
 }  // namespace
 
@@ -319,23 +335,32 @@ int main(int argc, char** argv) {
   Line line;
   uint64_t written = 0;  // the number of the last line written
   bool kept = false;     // line holds the state the last line shows
-  // With --checkpoint: the next checkpoint's cycle, and N the last cycle.
-  uint64_t mark = checkpoint;
+  // With --checkpoint: the next checkpoint's cycle, N the last cycle, and
+  // the cycle of the last line written.
+  uint64_t mark = checkpoint, stopped = 0;
   const uint64_t lines = checkpoint ? UINT64_MAX : steps;
   // A sleep without the watchdog ends the run unless a pin change is
   // still to come, which may end it.
   while (n < lines && (!checkpoint || mark <= steps) &&
          (!bench->asleep() || watchdog || next < changes.size())) {
     if (!bench->busy() && !bench->asleep()) {
+      const uint64_t before = line.cycle;  // the instruction before's start
       pending = true;
       line.cycle = cycle;
       line.pc = bench->addr();
       line.word = bench->data();
-      if (checkpoint && cycle >= mark) {
-        line.n = n;
-        bench->Take(line);
-        bench->Write(line, *out);
-        mark = (cycle / checkpoint + 1) * checkpoint;
+      if (checkpoint) {
+        if (line.pc == bench->reset_vector() && n > 0 && before > stopped) Sync(before, *out);
+        if (cycle >= mark) {
+          line.n = n;
+          bench->Take(line);
+          bench->Write(line, *out);
+          mark = (cycle / checkpoint + 1) * checkpoint;
+          stopped = cycle;
+        } else if (line.word == kOption && bench->changes_option()) {
+          Sync(cycle, *out);
+          stopped = cycle;
+        }
       }
     }
     drive(cycle + 1);

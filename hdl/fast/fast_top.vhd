@@ -59,7 +59,8 @@ entity fast_top is
     -- view.ram as GHDL flattens it, the first register in the highest
     -- bits, so that the model copies it as it is
     ram         : out std_logic_vector(8 * MAX_GPR - 1 downto 0);
-    ram_bytes   : out std_logic_vector(7 downto 0));  -- the part's registers
+    ram_bytes   : out std_logic_vector(7 downto 0);   -- the part's registers
+    reset_vector : out std_logic_vector(10 downto 0));
 end entity fast_top;
 
 architecture rtl of fast_top is
@@ -148,4 +149,5 @@ begin
     ram(8 * (MAX_GPR - i) - 1 downto 8 * (MAX_GPR - 1 - i)) <= std_logic_vector(view.ram(i));
   end generate;
   ram_bytes <= std_logic_vector(to_unsigned(gpr_bytes(facts(PART)), 8));
+  reset_vector <= std_logic_vector(to_unsigned(facts(PART).prog_words - 1, 11));
 end architecture rtl;

@@ -188,12 +188,43 @@ DEPARTURES = [
 
 
 class Compare:
-    def __init__(self, run, gpsim_path, core_path):
+    """The comparison of two traces. Where they start after reset, start
+    says how many instructions ran before, and follow() has taken the
+    core's lines before theirs."""
+
+    def __init__(self, run, gpsim_path, core_path, start=0):
         self.run = run
+        self.start = start
         self.gnames, self.gpsim = tracefile.read(gpsim_path)
         self.names, self.core = tracefile.read(core_path)
         with open(gpsim_path) as gpsim, open(core_path) as core:
             self.headers = (gpsim.readline().rstrip("\n"), core.readline().rstrip("\n"))
+        self.before, self.woke = POWER_ON, False
+        self.clear = -1              # power-on starts the watchdog
+        self.option = 0xFF           # OPTION at reset
+
+    def timeout_at(self):
+        """The cycle the core's watchdog times out in, as the lines so far
+        leave it."""
+        return self.clear + self.run.period(self.option) + 1
+
+    def follow(self, core):
+        """Takes the core's line: what it leaves of the watchdog and OPTION,
+        and the line before the next."""
+        run = self.run
+        op, pc, cycle = core.value("opcode"), core.value("pc"), core.value("cycle")
+        status, option = core.value("status"), core.value("option")
+        timeout_at = self.timeout_at()
+        # What starts the watchdog again: CLRWDT, SLEEP, an OPTION write
+        # that changes its period, and a reset by the watchdog or a
+        # wake-up (as if in the cycle before the reset vector's).
+        if op in (SLEEP, CLRWDT) or (op == OPTION and run.period(option) != run.period(self.option)):
+            self.clear = cycle
+        self.woke = self.before.op == SLEEP and pc == run.vector and bit(status, GPWUF)
+        if pc == run.vector and (cycle >= timeout_at - 1 or self.woke):
+            self.clear = cycle - 1
+        self.option = option
+        self.before = Before(op, pc, status, cycle)
 
     def line(self, lines, i):
         return lines[i] if i < len(lines) else None
@@ -236,7 +267,7 @@ class Compare:
                 + (" GPWUF=1" if found.gpwuf else ""))
             self.show_line(found.line)
             raise Done(1)
-        print(f"{found.line} instructions match ({run.what}), then {event}; "
+        print(f"{self.start + found.line} instructions match ({run.what}), then {event}; "
               "the core resets as the data sheets say")
         raise Done(0)
 
@@ -246,44 +277,28 @@ class Compare:
             say("the headers differ")
             self.show(self.headers[1], self.headers[0])
             raise Done(1)
-        before, woke = POWER_ON, False
-        clear = -1                   # power-on starts the watchdog
-        option = 0xFF                # OPTION at reset
         for i in range(max(len(self.core), len(self.gpsim))):
             core, gpsim = self.line(self.core, i), self.line(self.gpsim, i)
-            timeout_at = clear + run.period(option) + 1
             if core is None or gpsim is None or core.text != gpsim.text:
-                at = At(i, core, gpsim, before, woke, timeout_at, len(self.core))
+                at = At(i, core, gpsim, self.before, self.woke, self.timeout_at(), len(self.core))
                 for departure in DEPARTURES:
                     found = departure.check(run, at) if departure.check else None
                     if found == DIFFER:
                         break
                     if isinstance(found, Ends):
-                        print(f"{i} instructions match ({run.what}), then {found.event} "
-                              f"({departure.letter})")
+                        print(f"{self.start + i} instructions match ({run.what}), then "
+                              f"{found.event} ({departure.letter})")
                         raise Done(0)
                     if found:
                         self.reset(found, departure.letter)
                 self.differ(i)
-            op, pc, cycle = core.value("opcode"), core.value("pc"), core.value("cycle")
-            status, new_option = core.value("status"), core.value("option")
-            # What starts the watchdog again: CLRWDT, SLEEP, an OPTION write
-            # that changes its period, and a reset by the watchdog or a
-            # wake-up (as if in the cycle before the reset vector's).
-            if op in (SLEEP, CLRWDT) or (op == OPTION and run.period(new_option) != run.period(option)):
-                clear = cycle
-            woke = before.op == SLEEP and pc == run.vector and bit(status, GPWUF)
-            if pc == run.vector and (cycle >= timeout_at - 1 or woke):
-                clear = cycle - 1
-            option = new_option
-            before = Before(op, pc, status, cycle)
-        print(f"{len(self.core)} instructions match ({run.what})")
+            self.follow(core)
+        print(f"{self.start + len(self.core)} instructions match ({run.what})")
         raise Done(0)
 
 
-def main():
-    gpsim_path, core_path, path, part, flavour = sys.argv[1:6]
-    stimulus_path = sys.argv[6] if len(sys.argv) > 6 else None
+def make_run(path, part, flavour, stimulus_path):
+    """What the comparison knows of the part and the program IMAGE."""
     columns = parts.row(part)
     found = image.facts(path, columns)
     image.note(SCRIPT, found)
@@ -295,9 +310,15 @@ def main():
             say(str(refused))
             sys.exit(1)
         mclr = [(change.cycle, change.level) for change in changes if change.pin == found.held]
-    run = Run(what=f"{part}, {flavour}", vector=int(columns["words"]) - 1,
-              wdt=float(columns["wdt"]), watchdog=found.watchdog,
-              gpsim_wdt=columns["gpsim_wdt"], mclr=mclr)
+    return Run(what=f"{part}, {flavour}", vector=int(columns["words"]) - 1,
+               wdt=float(columns["wdt"]), watchdog=found.watchdog,
+               gpsim_wdt=columns["gpsim_wdt"], mclr=mclr)
+
+
+def main():
+    gpsim_path, core_path, path, part, flavour = sys.argv[1:6]
+    stimulus_path = sys.argv[6] if len(sys.argv) > 6 else None
+    run = make_run(path, part, flavour, stimulus_path)
     try:
         Compare(run, gpsim_path, core_path).compare()
     except Done as done:

@@ -4,7 +4,8 @@
 # build the core again, not run the one cached before, and give GHDL's
 # trace of the changed source; and a compiled core whose watchdog period
 # is one cycle longer than GHDL's (fast_top.vhd changed) must fail
-# trace.sh --both at the reset that comes a cycle late.
+# trace.sh --both at the reset that comes a cycle late, and the lockstep
+# with gpsim at checkpoints there too, naming the instruction.
 #
 #   changes_test.sh MORVELIN
 set -euo pipefail
@@ -34,14 +35,23 @@ fi
 [ "$(find "$MORVELIN_CACHE/fast" -name fast_core | wc -l)" = 2 ] ||
   { echo "FAIL: the changed core was not built into a folder of its own"; status=1; }
 
-gpasm -q -p p12f509 -D CONFIG=0xfee -D PS=0 -D SLEEPS=0 -D OPTIONS=0 -o "$work/watchdog.hex" \
+gpasm -q -p p12f509 -D CONFIG=0xfee -D PS=0 -D SLEEPS=0 -D OPTIONS=0 -D T0CS=0 -o "$work/watchdog.hex" \
   "$root/tests/lockstep/watchdog.asm"
+change core/pic12_sequencer.vhd 'flags  <= x"19";' 'flags  <= x"18";'
 change fast/fast_top.vhd 'WDT_CYCLES => WDT_CYCLES,' 'WDT_CYCLES => WDT_CYCLES + 1,'
 if "$work/hdl/trace.sh" --both "$work/watchdog.hex" p12f509 13000 >/dev/null 2>"$work/err"; then
   echo "FAIL: a compiled core with a longer watchdog period gives GHDL's trace"
   status=1
 elif ! grep -q "differs from GHDL's in line" "$work/err"; then
   echo "FAIL: trace.sh --both said: $(cat "$work/err")"
+  status=1
+fi
+if "$work/hdl/lockstep.sh" --fast --checkpoint 10000 "$work/watchdog.hex" p12f509 1000000 \
+     >/dev/null 2>"$work/err"; then
+  echo "FAIL: a compiled core with a longer watchdog period matches gpsim at checkpoints"
+  status=1
+elif ! grep -q "instruction 12007 (pc 007, opcode a06) differs" "$work/err"; then
+  echo "FAIL: lockstep.sh --fast --checkpoint said: $(cat "$work/err")"
   status=1
 fi
 exit $status

@@ -4,8 +4,10 @@
 ; sleeps until it ends the sleep (SLEEPS 1). With OPTIONS 1 it clears it
 ; with no CLRWDT: the OPTION write that changes the ratio from reset's
 ; starts it again, the same ratio written again 768 cycles later does
-; not. Assembled for each part with gpasm -p PART -D CONFIG=<config word,
-; watchdog on> -D PS=n -D SLEEPS=n -D OPTIONS=n.
+; not. T0CS 1 gives TMR0 to T0CKI, which no edge counts (gpsim's 10F20x
+; clears TMR0 at a wake-up). Assembled for each part with gpasm -p PART
+; -D CONFIG=<config word, watchdog on> -D PS=n -D SLEEPS=n -D OPTIONS=n
+; -D T0CS=n.
         __config CONFIG
 RESETS  equ     0x10
 WHY     equ     0x11
@@ -14,12 +16,12 @@ COUNT   equ     0x12
         movf    3, w            ; STATUS
         movwf   WHY
         incf    RESETS, f
-        movlw   0x08 | PS       ; the prescaler to the watchdog
+        movlw   0x08 | PS | T0CS << 5 ; the prescaler to the watchdog
         option
   if OPTIONS
 wait    decfsz  COUNT, f        ; 768 cycles, then the same ratio again
         goto    wait
-        movlw   0x08 | PS
+        movlw   0x08 | PS | T0CS << 5
         option
   else
         clrwdt

@@ -33,7 +33,7 @@ for part in $(part_names); do
     [[ $part != p10f200 || $sleeps = 1 ]] || count=25000
     hex=$work/$part-$ps$sleeps$options$on.hex
     gpasm -p "$processor" -D CONFIG="$(printf 0x%x $((16#$config | on * 16#$wdte)))" -D PS="$ps" \
-      -D SLEEPS="$sleeps" -D OPTIONS="$options" -o "$hex" "$root/tests/lockstep/watchdog.asm" >"$work/gpasm.log" ||
+      -D SLEEPS="$sleeps" -D OPTIONS="$options" -D T0CS=0 -o "$hex" "$root/tests/lockstep/watchdog.asm" >"$work/gpasm.log" ||
       { cat "$work/gpasm.log"; exit 1; }
     "$root/hdl/lockstep.sh" --both "$hex" "$part" "$count" "$flavour" || status=1
   done
