@@ -184,6 +184,12 @@ DEPARTURES = [
                    "the watchdog's period in instruction cycles",
               "OSCCAL does not change the clock; not compared: the tests do not write OSCCAL",
               None),
+    Departure("r", "in its run mode gpsim works TMR0 out only as it is read: where TMR0 stops "
+                   "counting (an OPTION write, a reset) it loses the counts since TMR0 was last "
+                   "read, and counts on from there",
+              "TMR0 keeps its count; not a departure of the line by line trace, which reads TMR0 "
+              "before every instruction: the comparison at checkpoints (checkpoint.py) reads it "
+              "at the start of each instruction where it may stop", None),
 ]
 
 

@@ -87,7 +87,7 @@ EOF_STIMULUS
     echo "58,${port6}1,1"
     for pin in "${mclr[@]}"; do echo "58,$pin,0"; done
   } >"$work/together.csv"
-  "$root/hdl/lockstep.sh" --stimulus "$work/together.csv" --early-fetch "$work/$part.hex" "$part" 150 \
+  "$root/hdl/lockstep.sh" --both --stimulus "$work/together.csv" --early-fetch "$work/$part.hex" "$part" 150 \
     stdlogic || status=1
 done
 
