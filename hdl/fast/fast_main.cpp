@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "Vfast_top.h"
+#include "Vfast_top___024root.h"
 #include "verilated.h"
 #if VM_TRACE
 #include "verilated_vcd_c.h"
@@ -186,13 +187,25 @@ class Bench {
   }
 
   // The rising edge that ends a cycle, and the falling edge after it.
+  // Verilator takes a rising edge only from an evaluation with clk low
+  // before it, but in this model nothing happens as clk falls: nothing
+  // reads clk low, and the inputs count only on the rising edge. So,
+  // unless a waveform shows clk fall, the model is told clk was low (its
+  // one generated member this file reaches into), not evaluated again: a
+  // twelfth of the time a cycle takes, measured.
   void Edge() {
     top_.clk = 1;
     top_.eval();
     Dump(5);
     top_.clk = 0;
-    top_.eval();
-    Dump(6);
+#if VM_TRACE
+    if (vcd_) {
+      top_.eval();
+      Dump(6);
+      return;
+    }
+#endif
+    top_.rootp->__Vtrigrprev__TOP__clk = 0;
   }
   // The stimulus that the next edge takes: DRIVEN and LEVEL per port, 0 to 7.
   void Drive(const uint8_t* driven, const uint8_t* level) {
