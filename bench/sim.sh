@@ -35,7 +35,7 @@ trace=$root/hdl/trace.sh
 
 gpasm -q -o loop.hex "$root/bench/loop.asm"
 python3 "$root/bench/full_program.py" 1 straight full.hex
-gpasm -q -p p12f509 -D CONFIG=0xfee -D PS=0 -D SLEEPS=1 -D OPTIONS=0 -D T0CS=0 -o sleep.hex \
+gpasm -q -p p12f509 -D CONFIG=0xfee -D PS=0 -D SLEEPS=1 -D OPTIONS=0 -D OSCCAL=0 -D T0CS=0 -o sleep.hex \
   "$root/tests/lockstep/watchdog.asm"
 
 # name, image, part, gpsim's part, instructions for the compiled core with

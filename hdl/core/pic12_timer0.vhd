@@ -13,7 +13,8 @@
 -- counts, T0CS, T0SE, PSA or PS, starts the count again from that cycle:
 -- it clears the prescaler and ends that miss. T0SE is among them although
 -- it picks the T0CKI edge only: it sits at the prescaler's input, and
--- gpsim starts the prescaler again too. The cycle of SLEEP is not counted.
+-- gpsim starts the prescaler again too. The cycle of SLEEP counts, as
+-- any instruction's; the cycles asleep do not.
 --
 -- With T0CS 1, TMR0 counts edges of the T0CKI pin instead, rising with
 -- T0SE 0, falling with T0SE 1, by the OPTION as the cycle starts, through
@@ -137,9 +138,7 @@ begin
             if new_option(3) = '0' then
               prescaler := x"00";
             end if;
-          elsif (recount or not held) and not do_sleep and
-                new_option(5) = '0'
-          then
+          elsif (recount or not held) and new_option(5) = '0' then
             -- After an edge of this cycle, where an OPTION write hands
             -- TMR0 from T0CKI to the instruction clock.
             if new_option(3) = '1' then

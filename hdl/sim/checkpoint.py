@@ -55,7 +55,7 @@ class Snapshot(gpsim_trace.Reader):
     columns from cycle on."""
 
     def __init__(self, part):
-        super().__init__(part, None)
+        super().__init__(part, None, None)
         self.stop = None
         self.stopped = None
 
@@ -66,19 +66,15 @@ class Snapshot(gpsim_trace.Reader):
 
 
 class Stretch(gpsim_trace.Reader):
-    """gpsim_trace's reader from a stop of gpsim's run on: its first record
-    is the state there, and its lines are numbered on from the instructions
-    that ran before, with the TRIS they left."""
+    """gpsim_trace's reader, which asks gpsim for each record, from a stop
+    of gpsim's run on: its first record is the state there, and its lines
+    are numbered on from the instructions that ran before, with the TRIS
+    they left."""
 
-    def __init__(self, part, out, lines, tris):
-        super().__init__(part, out)
+    def __init__(self, part, out, send, lines, tris):
+        super().__init__(part, out, send)
         self.lines = lines
         self.tracked = tris
-        self.stopped = None
-
-    def record(self, cycles):
-        self.stopped = cycles
-        super().record(cycles)
 
 
 class Session:
@@ -198,13 +194,12 @@ def stretch(args, run, records, m, filled, work):
         try:
             if start > 0:
                 session.stop_at(start, Snapshot(part))
-            # the state there is the trace's record 0; then every stop
-            reader = Stretch(part, out, ran, tris)
+            # the state there is the trace's record 0; the reader asks for
+            # the others
+            reader = Stretch(part, out, session.send, ran, tris)
             session.send(part.breaks() + part.show())
-            session.read(reader)
-            while True:
-                session.send(["run"] + part.show())
-                session.read(reader)
+            for text in session.gpsim.stdout:
+                reader.feed(text.rstrip("\n"))
         except End as end:
             if end.message:
                 say(f"gpsim, line by line from cycle {start}: {end.message}")

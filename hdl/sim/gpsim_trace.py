@@ -4,21 +4,26 @@ which has checked the command line.
 
 Usage: gpsim_trace.py IMAGE PART N [STIMULUS]
 
-gpsim runs from one execution breakpoint to the next, one at every
-address, and prints, after reset and after every run: dump (the file
-registers, then PC, STATUS and W), the instruction it executed last,
-option, tmr0, the TRIS symbols and cycles, which closes the record. Record
-0 is the state after reset. The instruction of record k is at the PC of
+gpsim starts from a script that loads the program, sets the pins up, puts
+an execution breakpoint at every address and defines the macros r0 (one
+run to the next breakpoint, then the record), r1 (ten r0), r2 (ten r1)
+and so on, and s0 (one step, then the record); the record is dump (the
+file registers, then PC, STATUS and W), option, tmr0, the TRIS symbols and
+cycles, which closes it. Then this script drives gpsim on its standard
+input: as many runs at once as the program can make without reaching a
+SLEEP (every run, when it has none), and a step for each SLEEP, since a
+run would sleep on to the wake-up and show SLEEP's line no more. Record 0
+is the state after reset. The instruction of record k is at the PC of
 record k-1 and started in the cycle that record k-1 counted (the first at
 0). PC and cycle are never taken from the instruction gpsim shows, which
 is wrong after a write to PCL and around a reset.
 
-A run that executes SLEEP stops at the instruction after the wake-up: the
-record then holds the state after the wake-up, and SLEEP's line is the
-state before it with TO set and PD cleared, as SLEEP leaves it. A run that
-a reset ends (the watchdog, MCLR) shows the instruction under way with the
-state after the reset. Runs that execute nothing (gpsim stopped at the
-cycle breakpoint) print no line.
+After a SLEEP, gpsim sleeps until a run wakes it: the record then holds
+the state after the wake-up (a pin change's reset shows an instruction
+gpsim ran out of the trace's sight), and the next instruction's cycle is
+the one it counts. A run that a reset ends (the watchdog, MCLR) shows the
+instruction under way with the state after the reset. Runs that execute
+nothing else (gpsim stopped at the cycle breakpoint) print no line.
 """
 import ctypes
 import re
@@ -76,6 +81,7 @@ class Part:
         columns, pins = self.columns, self.pins
         self.rom = {address: word for address, word in read_words(self.path).items()
                     if address < self.words}
+        self.sleeps = tracefile.SLEEP in self.rom.values()
         found = self.found = image.facts(self.path, columns)
         image.note(SCRIPT, found)
         # gpsim's watchdog, where it runs, ends any sleep.
@@ -111,18 +117,50 @@ class Part:
         symbols = [symbol for symbol in self.tris if symbol not in ("-", "track")]
         return ["dump", "option", "tmr0", *symbols, "cycles"]
 
+    def macros(self):
+        """r0 is one run, r1 ten r0, r2 ten r1 and so on, as far as the
+        count needs; s0 one step. gpsim reads a script in time quadratic in
+        its length: runs() calls them as the digits of a number say (230:
+        r2 r2 r1 r1 r1)."""
+        lines = ["r0 macro", "run", *self.show(), "endm", "s0 macro", "step", *self.show(), "endm"]
+        for level in range(1, len(str(self.count + 2))):
+            lines += [f"r{level} macro", *[f"r{level - 1}"] * 10, "endm"]
+        return lines
+
     def runs(self, count):
-        """gpsim reads a script in time quadratic in its length, so the runs
-        are nested macros: r0 is one run, r1 ten r0, r2 ten r1 and so on,
-        called as the digits of count say (230: r2 r2 r1 r1 r1)."""
         digits = str(count)
         top = len(digits) - 1
-        lines = ["r0 macro", "run", *self.show(), "endm"]
-        for level in range(1, top + 1):
-            lines += [f"r{level} macro", *[f"r{level - 1}"] * 10, "endm"]
-        for level in range(top, -1, -1):
-            lines += [f"r{level}"] * int(digits[top - level])
-        return lines
+        return [f"r{level}" for level in range(top, -1, -1) for _ in range(int(digits[top - level]))]
+
+    def window(self, pc, limit):
+        """How many instructions from pc on the program can run with no
+        SLEEP among them, as far as its words tell (0: the one at pc is
+        SLEEP), at most limit: each instruction leads to the next, to
+        either of a skip's, to a GOTO's or CALL's target in any page, and
+        to anywhere after a RETLW or a write to PCL or INDF."""
+        rom, mask = self.rom, self.words - 1
+        if not self.sleeps:
+            return limit
+        if rom.get(mask, 0) == tracefile.SLEEP:   # the reset vector
+            return 0 if pc == mask else 1
+        reach = {pc}
+        for depth in range(limit):
+            if any(rom.get(address, 0) == tracefile.SLEEP for address in reach):
+                return depth
+            after = set()
+            for address in reach:
+                op = rom.get(address, 0)
+                if 0x800 <= op < 0x900 or writes_pc(op):
+                    return depth + 1
+                if op >= 0x900 and op < 0xC00:
+                    target = op & (0xFF if op < 0xA00 else 0x1FF)
+                    after |= {(page << 9 | target) & mask for page in range(4)}
+                else:
+                    after.add((address + 1) & mask)
+                    if skips(op):
+                        after.add((address + 2) & mask)
+            reach = after
+        return limit
 
     def start(self, filled):
         """The script's start: the part loaded and reset, the pins and the
@@ -138,16 +176,14 @@ class Part:
         return lines + self.commands
 
     def breaks(self):
-        """The breakpoints the trace runs between."""
+        """The breakpoints the trace runs between, and its macros."""
         lines = [f"break e 0x{address:x}" for address in range(self.words) if address != self.free]
         if self.bound >= 0:
             lines.append(f"break c {self.bound}")
-        return lines
+        return lines + self.macros()
 
     def script(self, filled):
-        lines = self.start(filled) + self.breaks()
-        lines += self.show() + self.runs(self.count + 2) + ["quit"]
-        return "\n".join(lines) + "\n"
+        return "\n".join(self.start(filled) + self.breaks() + self.show()) + "\n"
 
 
 class State:
@@ -158,24 +194,27 @@ class State:
         self.w = self.tmr0 = self.status = self.option = 0
         self.symbols = {}
 
-    def copy(self):
-        kept = State()
-        kept.reg, kept.symbols = dict(self.reg), dict(self.symbols)
-        kept.w, kept.tmr0, kept.status, kept.option = self.w, self.tmr0, self.status, self.option
-        return kept
+
+def writes_pc(op):
+    """Whether the instruction may write PCL: directly, or through INDF."""
+    to_file = 0x020 <= op < 0x040 or (0x060 <= op < 0x400 and op & 0x20) or 0x400 <= op < 0x600
+    return to_file and op & 0x1F in (0, 2)
 
 
-def asleep(status):
-    """STATUS as SLEEP leaves it: TO set, PD clear."""
-    return status & ~(1 << tracefile.PD) | 1 << tracefile.TO
+def skips(op):
+    """DECFSZ, INCFSZ, BTFSC and BTFSS."""
+    return 0x2C0 <= op < 0x300 or 0x3C0 <= op < 0x400 or 0x600 <= op < 0x800
 
 
 class Reader:
     """Turns gpsim's output, line by line, into the trace's lines."""
 
-    def __init__(self, part, out):
+    def __init__(self, part, out, send):
         self.part = part
         self.out = out
+        self.send = send
+        self.pending = 0           # records gpsim is still to send
+        self.asleep = False        # the last line was a SLEEP's
         self.tracked = list(part.tracked)
         self.state = State()
         self.pc = 0
@@ -183,8 +222,8 @@ class Reader:
         self.records = self.lines = 0
         # the record before: the instruction of this one and its state
         self.prev_cycles = self.prev_pc = self.prev_w = 0
+        self.prev_option = 0xFF
         self.prev_executed = None
-        self.kept = State()
 
     def feed(self, text):
         fields = text.split()
@@ -217,6 +256,9 @@ class Reader:
             state.symbols[fields[0]] = int(fields[2], 16)
         elif re.fullmatch("-?[0-9]+ = 0x[0-9A-Fa-f]+", text):
             self.record(int(fields[0]))
+        elif text.lstrip().startswith("Reset: "):
+            # every reset sets the TRIS registers to ones, those it follows too
+            self.tracked = list(self.part.tracked)
 
     def line(self, status):
         """The line of the instruction at prev_pc, with the state given."""
@@ -246,26 +288,29 @@ class Reader:
         fields.append("".join(f"{reg(address, 0):02x}" for address in part.ram))
         return fields
 
-    def sleep_line(self):
-        """SLEEP's line: the state before it, with TO = 1 and PD = 0."""
-        after = self.state
-        self.state = self.kept.copy()
-        self.state.status = self.state.reg[3] = asleep(self.state.status)
-        self.line(self.state.status)
-        self.state = after
-
     def next_from(self, cycles):
         self.prev_cycles, self.prev_pc, self.prev_w = cycles, self.pc, self.state.w
+        self.prev_option = self.state.option
         self.prev_executed = self.executed
-        self.kept = self.state.copy()
+
+    def go_on(self):
+        """Asks gpsim for the next records, once it has sent those asked
+        for: a run out of a sleep, a step for a SLEEP, else the runs that
+        cannot reach one."""
+        if self.pending:
+            return
+        part = self.part
+        runs = 1 if self.asleep else part.window(self.pc, max(1, part.count - self.lines))
+        self.send(part.runs(runs) if runs else ["s0"])
+        self.pending = runs or 1
 
     def quiet(self, why):
         raise End(0, f"{why} after {self.lines} instructions")
 
-    def can_wake(self, now):
-        """Whether anything can end a sleep that starts at cycle now:
-        gpsim's watchdog, MCLR falling, or, with wake-up on change on
-        (OPTION bit 7 clear), a change of a wake-up pin."""
+    def can_wake(self, now, option):
+        """Whether anything can end a sleep that starts at cycle now under
+        OPTION: gpsim's watchdog, MCLR falling, or, with wake-up on change
+        on (OPTION bit 7 clear), a change of a wake-up pin."""
         part = self.part
         if part.watchdog:
             return True
@@ -274,22 +319,30 @@ class Reader:
                 continue
             if (port, bit) == part.mclr and level == 0:
                 return True
-            if port == 6 and self.state.option < 128 and tracefile.bit(part.wake, bit):
+            if port == 6 and option < 128 and tracefile.bit(part.wake, bit):
                 return True
         return False
 
     def record(self, cycles):
         part, state = self.part, self.state
         self.records += 1
+        self.pending = max(0, self.pending - 1)
         if self.records == 1:
             self.next_from(cycles)
+            self.go_on()
             return
         held = part.bound >= 0
         op = part.rom.get(self.prev_pc, 0)
-        if self.executed == self.prev_executed:
-            # Nothing ran: gpsim stopped at the cycle breakpoint with MCLR low.
+        asleep, self.asleep = self.asleep, False
+        if self.executed == self.prev_executed or (asleep and self.pc == part.words - 1):
+            # Nothing ran: gpsim stopped at the cycle breakpoint with MCLR
+            # low, or woke from a sleep to the next instruction, the reset
+            # vector's after a reset.
             if held and cycles >= part.bound:
                 self.quiet("MCLR stays low")
+            if asleep:
+                self.next_from(cycles)
+            self.go_on()
             return
         if part.free >= 0 and int(self.executed[1], 16) == part.free and self.prev_pc != part.free:
             raise End(1, f"the program runs into address {part.free:03x}, "
@@ -297,18 +350,17 @@ class Reader:
         if 0x900 <= op < 0xA00 and self.pc == self.prev_pc and op & 0xFF != self.prev_pc:
             raise End(1, f"gpsim stops at a third nested CALL after {self.lines} instructions, "
                          f"at pc {self.pc:03x}")
-        if op == tracefile.SLEEP:
-            self.sleep_line()
-        else:
-            self.line(state.status)
+        self.line(state.status)
         if held and cycles >= part.bound:
             self.quiet("MCLR stays low")
-        self.next_from(cycles)
-        # A SLEEP from which nothing can wake: gpsim would sleep for good.
-        if part.rom.get(self.pc, 0) == tracefile.SLEEP and not self.can_wake(cycles):
-            state.status = state.reg[3] = asleep(state.status)
-            self.line(state.status)
+        # A SLEEP from which nothing can wake: gpsim would sleep for good
+        # (unless the step woke it already, in the cycle after).
+        if op == tracefile.SLEEP and self.pc != part.words - 1 and \
+                not self.can_wake(self.prev_cycles, self.prev_option):
             self.quiet("the part sleeps with nothing left to wake it")
+        self.asleep = op == tracefile.SLEEP
+        self.next_from(cycles)
+        self.go_on()
 
 
 def give_config(path, config):
@@ -357,12 +409,17 @@ def run(part, work, out):
     filled = prepare(part, work)
     with open(f"{work}/run.stc", "w") as script:
         script.write(part.script(filled))
-    reader = Reader(part, out)
     out.write(tracefile.HEADER + "\n")
     gpsim = subprocess.Popen(["stdbuf", "-oL", "gpsim", "-i", "-S", "disable", "-I",
-                              f"{work}/run.stc"], stdout=subprocess.PIPE,
+                              f"{work}/run.stc"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                              stderr=subprocess.STDOUT, text=True, errors="replace",
                              preexec_fn=die_with_parent)
+
+    def send(commands):
+        gpsim.stdin.write("\n".join(commands) + "\n")
+        gpsim.stdin.flush()
+
+    reader = Reader(part, out, send)
     limit = threading.Timer(20 + part.count // 1000, gpsim.kill)
     limit.start()
     try:

@@ -44,6 +44,7 @@ class Run:
     watchdog: bool            # the config word runs the core's watchdog
     gpsim_wdt: str            # what gpsim's watchdog does (parts.tsv)
     mclr: list                # the MCLR pin's changes as (cycle, level)
+    osccal: int               # OSCCAL's value at reset, None where no OSCCAL
 
     def period(self, option):
         """The watchdog's period under an OPTION value."""
@@ -53,6 +54,11 @@ class Run:
 # The core's line before the first: power-on, TO = PD = 1, as if at cycle -1.
 Before = collections.namedtuple("Before", "op pc status cycle")
 POWER_ON = Before(op=None, pc=None, status=0x18, cycle=-1)
+
+
+def before(line):
+    """What a core's line says to the comparison of the next."""
+    return Before(*(line.value(name) for name in ("opcode", "pc", "status", "cycle")))
 
 
 @dataclasses.dataclass
@@ -65,14 +71,17 @@ class At:
     before: Before            # the core's line before
     woke: bool                # that line is a wake-up from a pin change
     timeout_at: int           # the cycle the core's watchdog times out in
-    core_lines: int           # the lines of the core's trace
+    core_lines: list          # the core's trace
+    osccal_moved: bool        # a write before gave OSCCAL another value
 
 
 # What a departure's check finds: the core's line `line` must be the reset
 # vector's, in cycle `cycle`, with TO, PD (and GPWUF) as given; or gpsim
-# can show nothing more and the comparison ends; or the lines just differ.
+# can show nothing more and the comparison ends; or the line is as the
+# data sheets say and the comparison goes on; or the lines just differ.
 Reset = collections.namedtuple("Reset", "event line cycle to pd gpwuf", defaults=(False,))
 Ends = collections.namedtuple("Ends", "event")
+GOES_ON = "goes on"
 DIFFER = "differ"
 
 
@@ -85,28 +94,42 @@ class Departure:
 
 
 def mclr_low(run, at):
-    """MCLR fell after the line before and rose again by this line."""
+    """MCLR fell after the line before and rose again by this line; or it
+    falls as the instruction after this line would start (gpsim's line
+    then shows the reset already) and the core's next line is the one
+    after the release."""
     if not run.mclr or at.core is None:
         return None
-    fell, rise = False, -1
+    start = at.core.value("cycle")
+    fell, rise = None, -1
     for cycle, level in run.mclr:
-        if not fell and level == 0 and at.before.cycle < cycle <= at.core.value("cycle"):
-            fell = True
-        elif fell and level == 1:
+        # an instruction that starts before a change and lasts up to it
+        # shows the change on its line: two cycles at the most
+        if fell is None and level == 0 and at.before.cycle < cycle <= start + 2:
+            fell = cycle
+        elif fell is not None and level == 1:
             rise = cycle
             break
     if rise < 0:
         return None
-    if at.before.op == SLEEP:
-        return Reset("gpsim runs while MCLR is low", at.i, rise, 1, 0)
-    return Reset("gpsim runs while MCLR is low", at.i, rise, bit(at.before.status, TO),
-                 bit(at.before.status, PD))
+    line, last = (at.i, at.before) if fell <= start else (at.i + 1, before(at.core))
+    if last.op == SLEEP:
+        return Reset("gpsim runs while MCLR is low", line, rise, 1, 0)
+    return Reset("gpsim runs while MCLR is low", line, rise, bit(last.status, TO),
+                 bit(last.status, PD))
 
 
 def pin_wakeup(run, at):
     if at.woke:
         return Ends("gpsim runs out of its trace's sight after the wake-up on pin change")
     gpsim = at.gpsim
+    if at.core is not None and at.core.value("opcode") == SLEEP and gpsim is not None and \
+            bit(gpsim.value("status"), GPWUF):
+        # the wake-up comes in the cycle after SLEEP, and gpsim's line of
+        # SLEEP shows its reset already
+        return Reset("gpsim wakes on pin change in the cycle after SLEEP, its SLEEP line "
+                     "after the reset, and then runs out of its trace's sight", at.i + 1,
+                     at.core.value("cycle") + 1, 1, 0, gpwuf=True)
     if at.before.op != SLEEP or gpsim is None or gpsim.value("pc") != run.vector or \
             not bit(gpsim.value("status"), GPWUF):
         return None
@@ -130,6 +153,14 @@ def tmr0_at_wakeup(run, at):
     return None
 
 
+def sleep_cycle(run, at):
+    """SLEEP's line, one count of TMR0 ahead of gpsim's and the same but
+    for that."""
+    if at.core is None or at.core.value("opcode") != SLEEP or not same_but_tmr0(at):
+        return None
+    return GOES_ON if at.core.value("tmr0") == (at.gpsim.value("tmr0") + 1) & 0xFF else None
+
+
 def no_watchdog(run, at):
     core = at.core
     if not run.watchdog or run.gpsim_wdt != "none" or core is None or \
@@ -137,9 +168,35 @@ def no_watchdog(run, at):
         return None
     if at.before.op == SLEEP:
         return Reset("gpsim has no watchdog to end the sleep", at.i, at.timeout_at, 0, 0)
-    if not bit(core.value("status"), TO) and at.core_lines > at.i + 1:
+    if not bit(core.value("status"), TO) and len(at.core_lines) > at.i + 1:
         return Reset("gpsim has no watchdog to reset the part", at.i + 1, at.timeout_at, 0, 1)
     return None
+
+
+def oscillator(run, at):
+    """After OSCCAL took another value, the core's watchdog times out when
+    the data sheets' period says: its line at the reset vector in that
+    cycle, whatever gpsim's lines show."""
+    if not (run.watchdog and at.osccal_moved and run.gpsim_wdt != "none"):
+        return None
+    for j in range(at.i, len(at.core_lines)):
+        line = at.core_lines[j]
+        if line.value("cycle") >= at.timeout_at:
+            sleeping = (at.core_lines[j - 1].value("opcode") if j else None) == SLEEP
+            return Reset("gpsim's clock follows OSCCAL", j, at.timeout_at, 0, 0 if sleeping else 1)
+    return None
+
+
+def unused_code(run, at):
+    """A code gpsim runs as an instruction that no instruction has: the
+    core's line holds what its line before does, as after a NOP."""
+    if at.core is None or at.i == 0 or not (0x00D <= at.core.value("opcode") <= 0x00F or
+                                             0x041 <= at.core.value("opcode") <= 0x05F):
+        return None
+    kept = [name for name in at.core.names if name not in ("n", "cycle", "pc", "opcode", "tmr0")]
+    if any(at.core[name] != at.core_lines[at.i - 1][name] for name in kept):
+        return DIFFER
+    return Ends(f"gpsim runs the code {at.core['opcode']} as an instruction, the core as a NOP")
 
 
 def same_but_tmr0(at):
@@ -175,15 +232,27 @@ DEPARTURES = [
               "TMR0 stops in sleep and keeps its value at the wake-up: where gpsim's line "
               "after the wake-up differs from the core's in TMR0 alone, the core's line must "
               "be the reset vector's, in gpsim's cycle, with TO = PD = 0", tmr0_at_wakeup),
+    Departure("s", "SLEEP's own cycle: gpsim's 16C5x do not count it in TMR0 on the "
+                   "instruction clock (its other parts count it, as any instruction's cycle)",
+              "TMR0 counts the cycle of SLEEP and stops after it: where the core's SLEEP line "
+              "differs from gpsim's in TMR0 alone, one count ahead, the comparison goes on",
+              sleep_cycle),
     Departure("c", "no watchdog on the 16C5x: gpsim ignores WDTE, and SLEEP never wakes",
               "the core's watchdog times out at c + P + 1 after the instruction at c that last "
               "started it again (CLRWDT, SLEEP, an OPTION write that changes its ratio, "
               "power-on at -1, a timeout), and resets with TO = 0, and PD = 0 in sleep",
               no_watchdog),
+    Departure("u", "codes no instruction has: gpsim runs 0x00D to 0x00F as TRIS and 0x041 to "
+                   "0x05F as CLRW",
+              "every such code runs as a NOP: the core's line holds what the line before does "
+              "(but TMR0), and the comparison ends there", unused_code),
     Departure("o", "a write to OSCCAL that changes its value changes gpsim's clock, and with it "
-                   "the watchdog's period in instruction cycles",
-              "OSCCAL does not change the clock; not compared: the tests do not write OSCCAL",
-              None),
+                   "the watchdog's period in instruction cycles (a program that copies W to "
+                   "OSCCAL from an image without the calibration word writes 0)",
+              "OSCCAL does not change the clock: after such a write, the core's watchdog "
+              "times out at c + P + 1 after the instruction at c that last started it again, "
+              "and the comparison ends at the core's line at the reset vector then",
+              oscillator),
     Departure("r", "in its run mode gpsim works TMR0 out only as it is read: where TMR0 stops "
                    "counting (an OPTION write, a reset) it loses the counts since TMR0 was last "
                    "read, and counts on from there",
@@ -205,7 +274,8 @@ class Compare:
         self.names, self.core = tracefile.read(core_path)
         with open(gpsim_path) as gpsim, open(core_path) as core:
             self.headers = (gpsim.readline().rstrip("\n"), core.readline().rstrip("\n"))
-        self.before, self.woke = POWER_ON, False
+        self.last, self.woke, self.moved = POWER_ON, False, False
+        self.osccal = run.osccal
         self.clear = -1              # power-on starts the watchdog
         self.option = 0xFF           # OPTION at reset
 
@@ -215,8 +285,8 @@ class Compare:
         return self.clear + self.run.period(self.option) + 1
 
     def follow(self, core):
-        """Takes the core's line: what it leaves of the watchdog and OPTION,
-        and the line before the next."""
+        """Takes the core's line: what it leaves of the watchdog, OPTION and
+        OSCCAL, and the line before the next."""
         run = self.run
         op, pc, cycle = core.value("opcode"), core.value("pc"), core.value("cycle")
         status, option = core.value("status"), core.value("option")
@@ -226,11 +296,14 @@ class Compare:
         # wake-up (as if in the cycle before the reset vector's).
         if op in (SLEEP, CLRWDT) or (op == OPTION and run.period(option) != run.period(self.option)):
             self.clear = cycle
-        self.woke = self.before.op == SLEEP and pc == run.vector and bit(status, GPWUF)
+        self.woke = self.last.op == SLEEP and pc == run.vector and bit(status, GPWUF)
         if pc == run.vector and (cycle >= timeout_at - 1 or self.woke):
             self.clear = cycle - 1
         self.option = option
-        self.before = Before(op, pc, status, cycle)
+        if self.osccal is not None:
+            self.moved = self.moved or core.value("r5") != self.osccal
+            self.osccal = core.value("r5")
+        self.last = before(core)
 
     def line(self, lines, i):
         return lines[i] if i < len(lines) else None
@@ -286,10 +359,11 @@ class Compare:
         for i in range(max(len(self.core), len(self.gpsim))):
             core, gpsim = self.line(self.core, i), self.line(self.gpsim, i)
             if core is None or gpsim is None or core.text != gpsim.text:
-                at = At(i, core, gpsim, self.before, self.woke, self.timeout_at(), len(self.core))
+                at = At(i, core, gpsim, self.last, self.woke, self.timeout_at(), self.core,
+                        self.moved)
                 for departure in DEPARTURES:
                     found = departure.check(run, at) if departure.check else None
-                    if found == DIFFER:
+                    if found in (DIFFER, GOES_ON):
                         break
                     if isinstance(found, Ends):
                         print(f"{self.start + i} instructions match ({run.what}), then "
@@ -297,14 +371,15 @@ class Compare:
                         raise Done(0)
                     if found:
                         self.reset(found, departure.letter)
-                self.differ(i)
+                if found != GOES_ON:
+                    self.differ(i)
             self.follow(core)
         print(f"{self.start + len(self.core)} instructions match ({run.what})")
         raise Done(0)
 
 
 def make_run(path, part, flavour, stimulus_path):
-    """What the comparison knows of the part and the program IMAGE."""
+    """What the comparison knows of the part and the program at path."""
     columns = parts.row(part)
     found = image.facts(path, columns)
     image.note(SCRIPT, found)
@@ -318,7 +393,8 @@ def make_run(path, part, flavour, stimulus_path):
         mclr = [(change.cycle, change.level) for change in changes if change.pin == found.held]
     return Run(what=f"{part}, {flavour}", vector=int(columns["words"]) - 1,
                wdt=float(columns["wdt"]), watchdog=found.watchdog,
-               gpsim_wdt=columns["gpsim_wdt"], mclr=mclr)
+               gpsim_wdt=columns["gpsim_wdt"], mclr=mclr,
+               osccal=None if columns["osccal"] == "-" else int(columns["osccal"], 16))
 
 
 def main():

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Every code no instruction uses runs as a NOP on the bundled core, on a
 # part of each kind: its line of the trace holds what the line before
-# does, but for TMR0, which counts. (gpsim 0.31 runs 0x00D to 0x00F as a
-# TRIS and 0x041 to 0x05F as CLRW, so this is checked on the core alone.)
+# does, but for TMR0, which counts. gpsim 0.31 runs 0x00D to 0x00F as a
+# TRIS and 0x041 to 0x05F as CLRW: in lockstep with it, hdl/lockstep.sh
+# checks the core's NOP at the first of them and ends there (departure (u)).
 #
 #   unused_codes_test.sh MORVELIN
 set -euo pipefail
@@ -37,4 +38,7 @@ if seen != 3:
 sys.exit(1 if unused or seen != 3 else 0)
 EOF_CHECK
 done
+gpasm -p 12c509 -D CONFIG=0xfea -o "$work/codes.hex" "$root/tests/core/unused_codes.asm" >/dev/null
+"$root/hdl/lockstep.sh" "$work/codes.hex" p12c509 100 stdlogic 2>/dev/null | grep -F '(u)' ||
+  { echo "FAIL: lockstep.sh did not stop at a code gpsim runs" >&2; status=1; }
 exit $status

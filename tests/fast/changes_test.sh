@@ -35,7 +35,7 @@ fi
 [ "$(find "$MORVELIN_CACHE/fast" -name fast_core | wc -l)" = 2 ] ||
   { echo "FAIL: the changed core was not built into a folder of its own"; status=1; }
 
-gpasm -q -p p12f509 -D CONFIG=0xfee -D PS=0 -D SLEEPS=0 -D OPTIONS=0 -D T0CS=0 -o "$work/watchdog.hex" \
+gpasm -q -p p12f509 -D CONFIG=0xfee -D PS=0 -D SLEEPS=0 -D OPTIONS=0 -D OSCCAL=0 -D T0CS=0 -o "$work/watchdog.hex" \
   "$root/tests/lockstep/watchdog.asm"
 change core/pic12_sequencer.vhd 'flags  <= x"19";' 'flags  <= x"18";'
 change fast/fast_top.vhd 'WDT_CYCLES => WDT_CYCLES,' 'WDT_CYCLES => WDT_CYCLES + 1,'

@@ -22,7 +22,7 @@ status=0
 # each sleep.
 gpasm -q -p p12f508 -D CONFIG=0xfea -D VECTOR=0x1ff -o "$work/wakeup.hex" \
   "$root/tests/lockstep/wakeup.asm"
-gpasm -q -p p12f509 -D CONFIG=0xfee -D PS=0 -D SLEEPS=1 -D OPTIONS=0 -D T0CS=0 -o "$work/watchdog.hex" \
+gpasm -q -p p12f509 -D CONFIG=0xfee -D PS=0 -D SLEEPS=1 -D OPTIONS=0 -D OSCCAL=0 -D T0CS=0 -o "$work/watchdog.hex" \
   "$root/tests/lockstep/watchdog.asm"
 python3 "$root/bench/full_program.py" 1 straight "$work/full.hex"
 printf 'cycle,pin,level\n15,gpio2,1\n40,gpio2,0\n60,gpio4,1\n' >"$work/still.csv"

@@ -15,7 +15,7 @@ source "$(dirname "$0")/common.sh"
 lockstep=("$root/hdl/lockstep.sh" --fast --checkpoint)
 
 watchdog() {  # part, config word, sleeps, T0CS, image
-  gpasm -q -p "$1" -D CONFIG="$2" -D PS=0 -D SLEEPS="$3" -D OPTIONS=0 -D T0CS="$4" -o "$5" \
+  gpasm -q -p "$1" -D CONFIG="$2" -D PS=0 -D SLEEPS="$3" -D OPTIONS=0 -D OSCCAL=0 -D T0CS="$4" -o "$5" \
     "$root/tests/lockstep/watchdog.asm"
 }
 watchdog p12f509 0xfee 0 0 "$work/running.hex"

@@ -1,6 +1,7 @@
 ; Wake-up on pin change: after each reset keeps STATUS (GPWUF, TO, PD)
-; and counts the resets, enables the wake-up (GPWU/RBWU = 0, pull-ups
-; off, TMR0 on the clock), reads the port and sleeps. Assembled for each
+; and counts the resets, loads TRIS with the bits no pin has (a reset sets
+; only the pins' own), enables the wake-up (GPWU/RBWU = 0, pull-ups off,
+; TMR0 on the clock), reads the port and sleeps. Assembled for each
 ; part with gpasm -p PART -D CONFIG=<config word, watchdog off>
 ; -D VECTOR=<the reset vector>.
         __config CONFIG
@@ -10,6 +11,8 @@ RESETS  equ     0x11
         movf    3, w            ; STATUS
         movwf   WHY
         incf    RESETS, f
+        movlw   0xff            ; TRIS bits no pin has, which a reset clears
+        tris    6
         movlw   0x5f
         option
         movf    6, w

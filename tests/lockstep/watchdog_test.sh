@@ -2,8 +2,9 @@
 # The watchdog against gpsim, on every part gpsim has: tests/lockstep/
 # watchdog.asm, built with the watchdog on, resets a running program
 # without the prescaler and with it (1:2), and ends a sleep, both ways;
-# built with it off, it runs past the period without a reset; and OPTION
-# writes that do and do not change the ratio start it again or not.
+# built with it off, it runs past the period without a reset; OPTION
+# writes that do and do not change the ratio start it again or not; and
+# after a write to OSCCAL the core's period stays the data sheets'.
 # gpsim resets a running 12C50x or 16F505 as the core does, so those runs
 # go on past the timeout; its sleep goes on after the SLEEP there, and it
 # has no watchdog on the 16C5x: there hdl/lockstep.sh checks the core's
@@ -19,21 +20,26 @@ for part in $(part_names); do
   [ "${facts[gpsim]}" != - ] || continue
   # the config word with the watchdog off, and WDTE
   processor=${facts[processor]} config=${facts[config]} wdte=${facts[wdte]}
-  # PS SLEEPS OPTIONS WDTE instructions: a timeout at 1:1 (after about
-  # 12,000 instructions) and at 1:2, a sleep at each ratio, the watchdog
-  # started again by OPTION alone, and no timeout with the watchdog off
-  for run in "0 0 0 1 13000" "1 0 0 1 25000" "0 1 0 1 12" "1 1 0 1 12" "1 0 1 1 25000" \
-             "0 0 0 0 13000"; do
-    read -r ps sleeps options on count <<<"$run"
+  # PS SLEEPS OPTIONS OSCCAL WDTE instructions: a timeout at 1:1 (after
+  # about 12,000 instructions) and at 1:2, a sleep at each ratio, the
+  # watchdog started again by OPTION alone, after a write of 0 to OSCCAL,
+  # which changes gpsim's clock (departure (o)), and no timeout with the
+  # watchdog off
+  for run in "0 0 0 0 1 13000" "1 0 0 0 1 25000" "0 1 0 0 1 12" "1 1 0 0 1 12" \
+             "1 0 1 0 1 25000" "0 0 0 1 1 13000" "0 0 0 0 0 13000"; do
+    read -r ps sleeps options osccal on count <<<"$run"
     # a running timeout at 1:2 on two parts, OPTION's and none with the
-    # watchdog off on a part of each kind; the 10F200's period (35,929
-    # cycles at 1:1, 71,859 at 1:2) needs more instructions
+    # watchdog off on a part of each kind, OSCCAL's on two of the parts with
+    # one; the 10F200's period (35,929 cycles at 1:1, 71,859 at 1:2) needs
+    # more instructions
     [[ $sleeps = 1 || $ps = 0 || $options = 1 || $part =~ ^(p12c509|p16f505)$ ]] || continue
-    [[ ($on = 1 && $options = 0) || $part =~ ^(p12f509|p16c54|p16f505)$ ]] || continue
+    [[ ($on = 1 && $options = 0 && $osccal = 0) || ($osccal = 1 && $part =~ ^(p10f200|p12f509)$) ||
+       ($osccal = 0 && $part =~ ^(p12f509|p16c54|p16f505)$) ]] || continue
     [[ $part != p10f200 || $sleeps = 1 ]] || count=25000
-    hex=$work/$part-$ps$sleeps$options$on.hex
+    hex=$work/$part-$ps$sleeps$options$osccal$on.hex
     gpasm -p "$processor" -D CONFIG="$(printf 0x%x $((16#$config | on * 16#$wdte)))" -D PS="$ps" \
-      -D SLEEPS="$sleeps" -D OPTIONS="$options" -D T0CS=0 -o "$hex" "$root/tests/lockstep/watchdog.asm" >"$work/gpasm.log" ||
+      -D SLEEPS="$sleeps" -D OPTIONS="$options" -D OSCCAL="$osccal" -D T0CS=0 -o "$hex" \
+      "$root/tests/lockstep/watchdog.asm" >"$work/gpasm.log" ||
       { cat "$work/gpasm.log"; exit 1; }
     "$root/hdl/lockstep.sh" --both "$hex" "$part" "$count" "$flavour" || status=1
   done

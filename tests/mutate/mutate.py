@@ -56,11 +56,12 @@ CASES = [  # image (examples/ or random:SEED), part, instructions
 # The lockstep test scripts whose runs become cases, with their arguments
 # (MORVELIN: the converter).
 RECORDED = [
-    ("stimulus_test.sh", ["MORVELIN"]), ("watchdog_test.sh", ["MORVELIN", "stdlogic"]),
-    ("wakeup_test.sh", ["MORVELIN", "stdlogic"]), ("mclr_test.sh", ["MORVELIN", "stdlogic"]),
-    ("t0cki_test.sh", ["MORVELIN", "stdlogic"]), ("registers_test.sh", ["MORVELIN", "stdlogic"]),
-] + [("random_test.sh", [row["part"], "800", "1", "2", "3"])
-     for row in parts.rows() if row["gpsim"] != "-"]
+    ("lockstep/stimulus_test.sh", ["MORVELIN"]),
+    ("core/unused_codes_test.sh", ["MORVELIN"]),
+] + [(f"lockstep/{name}_test.sh", ["MORVELIN", "stdlogic"])
+     for name in ("watchdog", "wakeup", "mclr", "t0cki", "registers", "blank")] + [
+    ("lockstep/random_test.sh", [row["part"], "800", "1", "2", "3"])
+    for row in parts.rows() if row["gpsim"] != "-"]
 SECONDS = 120            # per trace
 FILE_BYTES = 200 << 20   # per file a trace writes
 
@@ -180,7 +181,7 @@ def recorded_cases(work):
     env = dict(os.environ, MUTATE_RECORD=str(record), MUTATE_REAL=str(HDL))
     with concurrent.futures.ThreadPoolExecutor(8) as pool:
         list(pool.map(lambda test: subprocess.run(
-            ["bash", str(scratch / "tests/lockstep" / test[0])] +
+            ["bash", str(scratch / "tests" / test[0])] +
             [os.environ["MORVELIN"] if word == "MORVELIN" else word for word in test[1]],
             env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL), RECORDED))
     shutil.rmtree(scratch)
