@@ -78,13 +78,14 @@ class Stretch(gpsim_trace.Reader):
 
 
 class Session:
-    """gpsim, started from the part's script start and then given its
-    commands one stop at a time."""
+    """gpsim, started from the part's script start and lines more there
+    (what gpsim takes from no other place than a script: macros), then
+    given its commands one stop at a time."""
 
-    def __init__(self, part, filled, work, name):
+    def __init__(self, part, filled, work, name, more=()):
         start = f"{work}/{name}.stc"
         with open(start, "w") as script:
-            script.write("\n".join(part.start(filled)) + "\n")
+            script.write("\n".join(part.start(filled) + list(more)) + "\n")
         self.part = part
         self.gpsim = subprocess.Popen(
             ["stdbuf", "-oL", "gpsim", "-i", "-S", "disable", "-I", start],
@@ -190,7 +191,7 @@ def stretch(args, run, records, m, filled, work):
             for port in (5, 6, 7)]
     with open(gpsim_path, "w") as out:
         out.write(tracefile.HEADER + "\n")
-        session = Session(part, filled, work, "stretch")
+        session = Session(part, filled, work, "stretch", part.macros())
         try:
             if start > 0:
                 session.stop_at(start, Snapshot(part))

@@ -176,14 +176,15 @@ class Part:
         return lines + self.commands
 
     def breaks(self):
-        """The breakpoints the trace runs between, and its macros."""
+        """The breakpoints the trace runs between."""
         lines = [f"break e 0x{address:x}" for address in range(self.words) if address != self.free]
         if self.bound >= 0:
             lines.append(f"break c {self.bound}")
-        return lines + self.macros()
+        return lines
 
     def script(self, filled):
-        return "\n".join(self.start(filled) + self.breaks() + self.show()) + "\n"
+        lines = self.start(filled) + self.breaks() + self.macros() + self.show()
+        return "\n".join(lines) + "\n"
 
 
 class State:
