@@ -43,9 +43,9 @@ for run in "${runs[@]}"; do
 done
 
 "$trace" "$counter" p16c54 3000 >"$work/ghdl.csv"
-"$trace" --fast --from 2000 "$counter" p16c54 3000 >"$work/from.csv"
-if ! awk -F, 'NR == 1 || $2 >= 2000' "$work/ghdl.csv" | cmp -s - "$work/from.csv"; then
-  echo "FAIL: --from 2000 is not GHDL's trace from cycle 2000 on"
+"$trace" --fast --from 2001 "$counter" p16c54 3000 >"$work/from.csv"
+if ! awk -F, 'NR == 1 || $2 >= 2001' "$work/ghdl.csv" | cmp -s - "$work/from.csv"; then
+  echo "FAIL: --from 2001 is not GHDL's trace from cycle 2001 on (an instruction starts there)"
   status=1
 fi
 # Record m: n, then the cycle, pc and opcode of line n + 1, the first to
