@@ -216,19 +216,23 @@ class Bench {
   uint16_t reset_vector() const { return top_.reset_vector; }
   // An OPTION instruction starting now changes how TMR0 counts: T0CS,
   // T0SE, PSA or PS.
-  bool changes_option() const { return ((top_.w ^ top_.option) & 0x3F) != 0; }
-  bool busy() const { return top_.busy != 0; }
-  bool asleep() const { return top_.asleep != 0; }
+  bool changes_option() const { return ((top_.view_w ^ top_.view_option) & 0x3F) != 0; }
+  bool busy() const { return top_.view_busy != 0; }
+  bool asleep() const { return top_.view_awake == 0; }
   uint16_t addr() const { return top_.addr; }
   uint16_t data() const { return top_.data; }
 
   void Take(Line& line) const {
-    const uint8_t registers[11] = {top_.w,  top_.tmr0, top_.status, top_.fsr,
-                                   top_.r5, top_.r6,   top_.r7,     top_.option,
-                                   top_.tris5, top_.tris6, top_.tris7};
+    // the record view as GHDL flattens it: an array's first element in
+    // the highest bits
+    const uint8_t registers[11] = {
+        top_.view_w,  top_.view_tmr0, top_.view_status, top_.view_fsr,
+        top_.view_r5, top_.view_r6,   top_.view_r7,     top_.view_option,
+        static_cast<uint8_t>(top_.view_tris >> 16), static_cast<uint8_t>(top_.view_tris >> 8),
+        static_cast<uint8_t>(top_.view_tris)};
     std::memcpy(line.registers, registers, sizeof registers);
-    static_assert(sizeof top_.ram == sizeof line.ram, "the model's RAM is a line's");
-    std::memcpy(line.ram, &top_.ram[0], sizeof top_.ram);
+    static_assert(sizeof top_.view_ram == sizeof line.ram, "the model's RAM is a line's");
+    std::memcpy(line.ram, &top_.view_ram[0], sizeof top_.view_ram);
   }
   void Write(const Line& line, Output& out) const {
     out.Decimal(line.n);

@@ -52,13 +52,7 @@ entity fast_top is
     -- the instruction fetched in this cycle: its address and word
     addr        : out std_logic_vector(10 downto 0);
     data        : out std_logic_vector(11 downto 0);
-    -- the core's view (pic12_types.vhd) as trace_tb prints it
-    busy, asleep : out std_logic;
-    w, tmr0, status, fsr, option, r5, r6, r7, tris5, tris6, tris7 :
-      out std_logic_vector(7 downto 0);
-    -- view.ram as GHDL flattens it, the first register in the highest
-    -- bits, so that the model copies it as it is
-    ram         : out std_logic_vector(8 * MAX_GPR - 1 downto 0);
+    view        : out core_view;                       -- the core's
     ram_bytes   : out std_logic_vector(7 downto 0);   -- the part's registers
     reset_vector : out std_logic_vector(10 downto 0));
 end entity fast_top;
@@ -76,11 +70,9 @@ architecture rtl of fast_top is
   signal driven, level : std_logic_vector(31 downto 0) := (others => '0');
   signal pins5, pins6, pins7 : std_logic_vector(7 downto 0);
   signal kept6    : std_logic_vector(7 downto 0) := OUTSIDE6;
-  signal latch6, direction6, pullup6 : std_logic_vector(7 downto 0);
   signal mclr, t0cki : std_logic;
   signal pins     : pin_levels;
   signal drive    : pin_drive;
-  signal view     : core_view;
 begin
   load : process (load_clk)
   begin
@@ -111,8 +103,8 @@ begin
   port6 : for i in 0 to 7 generate
     pins6(i) <= OUTSIDE6(i) when power_on = '1' else
                 level(16 + i) when driven(16 + i) = '1' else
-                latch6(i) when direction6(i) = '0' else
-                OUTSIDE6(i) when pullup6(i) = '0' else
+                drive.latch(6)(i) when drive.tris(6)(i) = '0' else
+                OUTSIDE6(i) when drive.pullup6(i) = '0' else
                 kept6(i);
   end generate;
 
@@ -126,28 +118,8 @@ begin
 
   pins <= (ports => (unsigned(pins5), unsigned(pins6), unsigned(pins7)),
            mclr => mclr, t0cki => t0cki);
-  latch6 <= std_logic_vector(drive.latch(6));
-  direction6 <= std_logic_vector(drive.tris(6));
-  pullup6 <= std_logic_vector(drive.pullup6);
-
   addr <= address;
   data <= word;
-  busy <= '1' when view.busy else '0';
-  asleep <= '0' when view.awake else '1';
-  w <= std_logic_vector(view.w);
-  tmr0 <= std_logic_vector(view.tmr0);
-  status <= std_logic_vector(view.status);
-  fsr <= std_logic_vector(view.fsr);
-  option <= std_logic_vector(view.option);
-  r5 <= std_logic_vector(view.r5);
-  r6 <= std_logic_vector(view.r6);
-  r7 <= std_logic_vector(view.r7);
-  tris5 <= std_logic_vector(view.tris(5));
-  tris6 <= std_logic_vector(view.tris(6));
-  tris7 <= std_logic_vector(view.tris(7));
-  each_ram_byte : for i in 0 to MAX_GPR - 1 generate
-    ram(8 * (MAX_GPR - i) - 1 downto 8 * (MAX_GPR - 1 - i)) <= std_logic_vector(view.ram(i));
-  end generate;
   ram_bytes <= std_logic_vector(to_unsigned(gpr_bytes(facts(PART)), 8));
   reset_vector <= std_logic_vector(to_unsigned(facts(PART).prog_words - 1, 11));
 end architecture rtl;

@@ -9,13 +9,10 @@
 #
 #   changes_test.sh MORVELIN
 set -euo pipefail
-export MORVELIN=$1
-root=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=../lockstep/common.sh
+source "$(dirname "$0")/../lockstep/common.sh"
 export MORVELIN_CACHE=$work/cache
 counter=$root/examples/counter.HEX
-status=0
 
 # Replaces FROM with TO in FILE of the copy, which must hold it once.
 change() {  # file, from, to

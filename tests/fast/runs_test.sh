@@ -8,13 +8,10 @@
 #
 #   runs_test.sh MORVELIN
 set -euo pipefail
-export MORVELIN=$1
-root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=../lockstep/common.sh
+source "$(dirname "$0")/../lockstep/common.sh"
 trace=$root/hdl/trace.sh
 counter=$root/examples/counter.HEX
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-status=0
 
 # wakeup.asm sleeps with the wake-up on: a change on GP2 does not wake it,
 # GP4 after the sleep neither, so the run ends with a change after its
