@@ -20,8 +20,9 @@ fast_keywords+='|rtranif0|rtranif1|scalared|showcancelled|small|specify|specpara
 fast_keywords+='|supply0|supply1|table|task|time|tran|tranif0|tranif1|tri|tri0|tri1|triand|trior'
 fast_keywords+='|trireg|uwire|vectored|wand|weak0|weak1|wor'
 
-# How Verilator and the C++ compiler build the model: at -O3, which
-# doubles its speed over -O2 (-march=native made it slower), as one
+# How Verilator and the C++ compiler build the model: at -O3 (-O2 runs as
+# fast; -march=native, clang and profile-guided builds were no faster, by
+# the instructions counted and the time; bench/README.md), as one
 # translation unit (VM_PARALLEL_BUILDS=0), which takes a third of the CPU
 # time of Verilator's split build, each of whose files parses Verilator's
 # headers again, and runs as fast; Verilator's run-time at -O2.
@@ -60,7 +61,6 @@ fast_build() {  # wave, generics...
   flock "$lock"
   if [ ! -x "$fast_core" ]; then
     build=$(mktemp -d "$folder.build.XXXXXX")
-    # Copied objects must be newer than the makefile, which they depend on.
     if ! (
       cd "$build" &&
         ghdl -a --std=08 "${core_files[@]}" "$hdl/fast/fast_top.vhd" &&
@@ -68,6 +68,7 @@ fast_build() {  # wave, generics...
         sed -E "s/\\<($fast_keywords)\\>/\\\\& /g" fast_top.raw.v >fast_top.v &&
         verilator "${fast_verilator[@]}" "${trace[@]}" fast_top.v "$hdl/fast/fast_main.cpp" \
           -Mdir model -o fast_core &&
+        # Copied objects must be newer than the makefile, which they depend on.
         if [ -d "$runtime" ]; then cp "$runtime"/* model/ && touch model/verilated*.o; fi &&
         make -C model -f Vfast_top.mk -j 4 "${fast_make[@]}" fast_core &&
         if [ ! -d "$runtime" ]; then
