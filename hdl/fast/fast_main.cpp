@@ -25,8 +25,8 @@
 // OPTION instruction that changes how TMR0 counts and of each instruction
 // that a reset ends (the next starts at the reset vector), where gpsim's
 // TMR0 must be read for its value to survive TMR0 stopping
-// (hdl/sim/checkpoint.py). --wave writes a
-// VCD file of every signal (a model built with Verilator's --trace).
+// (hdl/sim/checkpoint.py). --wave writes a VCD file of every signal (a
+// model built with Verilator's --trace).
 #include <cerrno>
 #include <cinttypes>
 #include <cstdint>
@@ -353,7 +353,7 @@ int main(int argc, char** argv) {
   uint64_t written = 0;  // the number of the last line written
   bool kept = false;     // line holds the state the last line shows
   // With --checkpoint: the next checkpoint's cycle, N the last cycle, and
-  // the cycle of the last line written.
+  // the cycle of the last checkpoint or sync written.
   uint64_t mark = checkpoint, stopped = 0;
   const uint64_t lines = checkpoint ? UINT64_MAX : steps;
   // A sleep without the watchdog ends the run unless a pin change is
