@@ -162,6 +162,29 @@ def trace_core(image, part, flavour, early, stimulus_path, start, count, path):
             raise End(1, "hdl/trace.sh failed")
 
 
+def first_cycle(path):
+    """The cycle of a trace file's first line."""
+    with open(path) as trace:
+        trace.readline()
+        first = trace.readline()
+    return int(first.split(",", 2)[1]) if first else 0
+
+
+def context_lines(path, start, out=None):
+    """The lines of a trace file of instructions that start before cycle
+    start, one at a time; those after go to out."""
+    with open(path) as trace:
+        names = trace.readline().rstrip("\n").split(",")
+        for text in trace:
+            line = tracefile.Line(text.rstrip("\n"), names)
+            if line.value("cycle") < start:
+                yield line
+            elif out:
+                out.write(text)
+            else:
+                return
+
+
 def stretch(args, run, records, m, filled, work):
     """The comparison line by line from the checkpoint before record m (or
     reset) to just past it; exits with its status."""
@@ -172,18 +195,16 @@ def stretch(args, run, records, m, filled, work):
     count = records[m].value("n") + 2
     # the longest watchdog period, 1:128
     window = int(run.wdt * 128) + 2
-    core_path, gpsim_path = f"{work}/core.csv", f"{work}/gpsim.csv"
+    all_path, core_path, gpsim_path = f"{work}/all.csv", f"{work}/core.csv", f"{work}/gpsim.csv"
     context = max(0, start - window)
-    trace_core(image, part_name, flavour, early, stimulus_path, context, count, f"{work}/all.csv")
-    names, lines = tracefile.read(f"{work}/all.csv")
-    if context > 0 and not any(line.value("cycle") < start for line in lines):
+    trace_core(image, part_name, flavour, early, stimulus_path, context, count, all_path)
+    if context > 0 and first_cycle(all_path) >= start:
         # a sleep longer than the window before: the line before is older
-        context = 0
-        trace_core(image, part_name, flavour, early, stimulus_path, 0, count, f"{work}/all.csv")
-        names, lines = tracefile.read(f"{work}/all.csv")
-    kept = [line for line in lines if line.value("cycle") >= start]
+        trace_core(image, part_name, flavour, early, stimulus_path, 0, count, all_path)
     with open(core_path, "w") as out:
-        out.write("\n".join([tracefile.HEADER] + [line.text for line in kept]) + "\n")
+        out.write(tracefile.HEADER + "\n")
+        for line in context_lines(all_path, start, out):
+            pass
 
     part = gpsim_trace.Part(image, part_name, count, stimulus_path)
     part.setup()
@@ -192,6 +213,8 @@ def stretch(args, run, records, m, filled, work):
     with open(gpsim_path, "w") as out:
         out.write(tracefile.HEADER + "\n")
         session = Session(part, filled, work, "stretch", part.macros())
+        limit = threading.Timer(60 + count // 1000, session.gpsim.kill)
+        limit.start()
         try:
             if start > 0:
                 session.stop_at(start, Snapshot(part))
@@ -205,16 +228,15 @@ def stretch(args, run, records, m, filled, work):
             if end.message:
                 say(f"gpsim, line by line from cycle {start}: {end.message}")
         finally:
+            limit.cancel()
             session.close()
 
     say(f"from cycle {start} on, line by line:")
     compare = lockstep.Compare(run, gpsim_path, core_path, start=ran)
     if [line.text for line in compare.gpsim] == [line.text for line in compare.core]:
-        say(f"the {len(kept)} lines agree; the checkpoint's state does not")
+        say(f"the {len(compare.core)} lines agree; the checkpoint's state does not")
         sys.exit(1)
-    for line in lines:
-        if line.value("cycle") >= start:
-            break
+    for line in context_lines(all_path, start):
         compare.follow(line)
     try:
         compare.compare()
