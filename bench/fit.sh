@@ -1,12 +1,22 @@
 #!/usr/bin/env bash
-# The cost of a program on the FPGA: builds every example for its part and
-# two full 2048-word images for the 16C57 (bench/full_program.py: random
-# words, and a runnable random straight-line program) with
-# hdl/fpga/build.sh, on the HX8K and the UP5K, with the ROM in LUTs and in
-# block RAM, and writes a table of the LUTs, block RAMs, yosys and nextpnr
-# times and maximum frequency of each build into bench/README.md, between
-# its fit.sh marks. JOBS builds run at once (default 3). Takes about half
-# an hour with JOBS=3.
+# The cost of a program on the FPGA, in two tables written into
+# bench/README.md between its fit.sh marks:
+# - every example for its part and two full 2048-word images for the 16C57
+#   (bench/full_program.py: random words, and a runnable random
+#   straight-line program), built with hdl/fpga/build.sh on the HX8K, the
+#   UP5K and the HX1K, with the ROM in LUTs and in block RAM: the LUTs,
+#   block RAMs, yosys and nextpnr times, maximum frequency and instruction
+#   rate of each build, or the logic cells it needs where it does not fit,
+#   and the time hdl/fpga/reprogram.sh takes to put the program into a
+#   block RAM build again;
+# - every part (one row for the parts the core builds alike) with
+#   tests/lockstep/watchdog.asm in block RAM on each device, the config
+#   word with the watchdog and MCLR off (the part table's config) and on:
+#   the logic cells it takes of the device's, or those it needs where it
+#   does not fit, the LUTs, block RAMs, maximum frequency, and the time
+#   hdl/fpga/reprogram.sh takes to put the program in again.
+# JOBS builds run at once (default 3). Takes about half an hour with
+# JOBS=3.
 #
 #   bash bench/fit.sh
 set -euo pipefail
@@ -34,47 +44,132 @@ programs=(
   "sevenseg $root/examples/sevenseg.HEX p16c57"
   "random-words $work/words.HEX p16c57"
   "straight-line $work/straight.HEX p16c57")
-configs=("hx8k" "hx8k --bram" "up5k" "up5k --bram")
+configs=("hx8k" "hx8k --bram" "up5k" "up5k --bram" "hx1k" "hx1k --bram")
 
-# One build: its log in work/NAME.DEVICE[.bram].log.
+# The parts, one for each set that builds alike (the same core facts).
+parts=(
+  "p10f200"
+  "p10f202"
+  "p12c508 p12c508a p12f508"
+  "p12c509 p12c509a p12f509"
+  "p16c54 p16f54"
+  "p16c55"
+  "p16c56"
+  "p16c57 p16f57"
+  "p16f505")
+devices=(hx8k up5k hx1k)
+for names in "${parts[@]}"; do
+  read -r part _ <<<"$names"
+  read -r processor config wdte mclre < <(python3 -c "import sys; sys.path.insert(0, sys.argv[1])
+import parts; row = parts.row(sys.argv[2])
+print(row['processor'], row['config'], row['wdte'], row['mclre'])" "$root/hdl/lib" "$part")
+  on=$((16#$config | 16#$wdte))
+  [ "$mclre" = - ] || on=$((on | 16#$mclre))
+  for setting in "off $((16#$config))" "on $on"; do
+    read -r name word <<<"$setting"
+    gpasm -p "$processor" -D CONFIG="$(printf 0x%x "$word")" -D PS=0 -D SLEEPS=1 -D OPTIONS=0 \
+      -D OSCCAL=0 -o "$work/$part.$name.hex" "$root/tests/lockstep/watchdog.asm" >"$work/gpasm.log" ||
+      { cat "$work/gpasm.log" >&2; exit 1; }
+  done
+done
+
+# One build: its log in work/NAME.DEVICE[.bram].log; a block RAM build is
+# then reprogrammed with its own image, timed.
 build() {  # name image part device [--bram]
-  local name=$1 image=$2 part=$3 device=$4 bram=${5:-}
+  local name=$1 image=$2 part=$3 device=$4 bram=${5:-} start
   local out=$work/$name.$device${bram:+.bram}
   bash "$root/hdl/fpga/build.sh" --device "$device" ${bram:+"$bram"} "$image" "$part" "$out" \
     >"$out.log" 2>&1 || true
+  if [ -n "$bram" ] && [ -f "$out/system.bin" ]; then
+    start=$(date +%s%N)
+    bash "$root/hdl/fpga/reprogram.sh" "$out" "$image" >>"$out.log" 2>&1 &&
+      echo "reprogram: $((($(date +%s%N) - start) / 10000000))" >>"$out.log"
+  fi
 }
 export -f build
 export root work
-for program in "${programs[@]}"; do
-  for config in "${configs[@]}"; do
-    echo "$program $config"
+{
+  for program in "${programs[@]}"; do
+    for config in "${configs[@]}"; do
+      echo "$program $config"
+    done
   done
-done | xargs -P "$jobs" -L 1 bash -c 'build "$@"' _
+  for names in "${parts[@]}"; do
+    read -r part _ <<<"$names"
+    for device in "${devices[@]}"; do
+      for name in off on; do
+        echo "$part.$name $work/$part.$name.hex $part $device --bram"
+      done
+    done
+  done
+} | xargs -P "$jobs" -L 1 bash -c 'build "$@"' _
 
-# One table row per build, from its log's times: and build: lines.
-row() {  # log
-  awk -v name="$(basename "$1" .log)" '
-    /^times:/ { yosys = $0; sub(/.*yosys /, "", yosys); sub(/ s.*/, "", yosys)
-                pnr = $0; sub(/.*nextpnr-ice40 /, "", pnr); sub(/ s.*/, "", pnr) }
-    /^build:/ { luts = $2; rams = $4; fmax = $6; target = $9 }
-    END { if (luts == "") { printf "| %s | does not fit or failed | | | | |\n", name; exit }
-          printf "| %s | %s | %s | %s | %s | %s (%s) |\n", name, luts, rams, yosys, pnr, fmax, target }' "$1"
+# The time reprogram.sh took after a build, in seconds, from its log.
+seconds() {  # log
+  local centiseconds
+  centiseconds=$(sed -n 's/^reprogram: //p' "$1")
+  [ -z "$centiseconds" ] || echo "$((centiseconds / 100)).$(printf %02d $((centiseconds % 100)))"
 }
+
+# A row of the programs' table, from a build's log: its times: and build:
+# lines.
+program_row() {  # log
+  local name times built yosys pnr
+  name=$(basename "$1" .log)
+  times=$(grep '^times:' "$1" | head -n 1 || true)
+  built=$(grep '^build:' "$1" || true)
+  if [ -z "$built" ]; then
+    echo "| $name | $(sed -n 's/^\(the design needs .*\)/\1/p' "$1" | head -n 1) | | | | | | |"
+    return
+  fi
+  yosys=${times#*yosys } yosys=${yosys%% s*}
+  pnr=${times#*nextpnr-ice40 } pnr=${pnr%% s*}
+  read -r _ luts _ rams _ fmax _ _ target _ _ _ rate _ <<<"$built"
+  echo "| $name | $luts | $rams | $yosys | $pnr | $fmax (${target}) | $rate | $(seconds "$1") |"
+}
+
+# A row of the parts' table.
+part_row() {  # names log
+  local names=$1 log=$2 name cells built
+  # PART.off|on.DEVICE.bram
+  name=$(basename "$log" .bram.log)
+  name=${name#*.}
+  name="${name%.*}, ${name#*.}"
+  built=$(grep '^build:' "$log" || true)
+  if [ -z "$built" ]; then
+    cells=$(sed -n 's/^the design needs \([0-9]*\) logic cells; the .* has \([0-9]*\)/needs \1 of \2/p' "$log")
+    echo "| $names | $name | ${cells:-failed} | | | | |"
+    return
+  fi
+  cells=$(sed -nE 's|.*ICESTORM_LC: *([0-9]+)/ *([0-9]+).*|\1 of \2|p' "$log" | head -n 1)
+  read -r _ luts _ rams _ fmax _ <<<"$built"
+  echo "| $names | $name | $cells | $luts | $rams | $fmax | $(seconds "$log") |"
+}
+
 table=$work/table.md
 {
-  echo "| program.device[.bram] | SB_LUT4 | SB_RAM40_4K | yosys s | nextpnr s | MHz (target) |"
-  echo "|---|---|---|---|---|---|"
+  echo "| program.device[.bram] | SB_LUT4 | SB_RAM40_4K | yosys s | nextpnr s | MHz (target) | instruction rate MHz | reprogram s |"
+  echo "|---|---|---|---|---|---|---|---|"
   for program in "${programs[@]}"; do
     read -r name _ <<<"$program"
     for config in "${configs[@]}"; do
       read -r device bram <<<"$config"
-      row "$work/$name.$device${bram:+.bram}.log"
+      program_row "$work/$name.$device${bram:+.bram}.log"
+    done
+  done
+  echo
+  echo "| parts | watchdog and MCLR, device | logic cells | SB_LUT4 | SB_RAM40_4K | MHz | reprogram s |"
+  echo "|---|---|---|---|---|---|---|"
+  for names in "${parts[@]}"; do
+    read -r part _ <<<"$names"
+    for device in "${devices[@]}"; do
+      for name in off on; do
+        part_row "${names// /, }" "$work/$part.$name.$device.bram.log"
+      done
     done
   done
 } >"$table"
 cat "$table"
-awk -v table="$table" '
-  /<!-- fit.sh table start -->/ { print; while ((getline line < table) > 0) print line; skip = 1; next }
-  /<!-- fit.sh table end -->/ { skip = 0 }
-  !skip' "$root/bench/README.md" >"$work/README.md"
+sed -e '/<!-- fit.sh table start -->/,/<!-- fit.sh table end -->/{//!d}' \
+  -e "/<!-- fit.sh table start -->/r $table" "$root/bench/README.md" >"$work/README.md"
 mv "$work/README.md" "$root/bench/README.md"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Usage: hdl/gpsim-trace.sh [--stimulus FILE] IMAGE PART N
+# Usage: hdl/gpsim-trace.sh [--stimulus FILE] [--fosc HZ] IMAGE PART N
 #
 # Runs the Intel HEX program IMAGE in gpsim (no GUI) for N instructions from
 # reset and prints one CSV line per instruction on standard output, after
@@ -18,6 +18,10 @@
 # pull-up is on (OPTION bit 6 clear) keeps the level it had: pull-up and
 # pull-down hold each other. FILE drives pins by cycle (hdl/sim/stimulus.py
 # reads it, as for hdl/trace.sh); gpsim has no MCLR pin on the 16C5x.
+# --fosc sets gpsim's clock (its frequency command; default 4000000 Hz),
+# and with it the watchdog's period in instruction cycles; gpsim runs its
+# 10F200 at 7,984,375 Hz whatever the command says (the part table's
+# gpsim_clock).
 #
 # The 10F20x registers that the part does not have read 0 (gpsim stops at
 # an access; its dump shows "--"). gpsim starts the 10F202's OSCCAL at
@@ -44,10 +48,21 @@ source "$(dirname "$0")/lib/flow.sh"
 # shellcheck source=lib/parts.sh
 source "$hdl/lib/parts.sh"
 
-usage="usage: hdl/gpsim-trace.sh [--stimulus FILE] IMAGE PART N"
-stimulus_option "$@"
-shift "$shifted"
-[[ ${1:-} != -* ]] || unknown_option "$1"
+usage="usage: hdl/gpsim-trace.sh [--stimulus FILE] [--fosc HZ] IMAGE PART N"
+stimulus=''
+while [ $# -gt 0 ]; do
+  case $1 in
+    --stimulus)
+      stimulus_option "$@"
+      shift "$shifted" ;;
+    --fosc)
+      [ $# -ge 2 ] || usage_error "$usage"
+      fosc_argument "$2"
+      shift 2 ;;
+    -*) unknown_option "$1" ;;
+    *) break ;;
+  esac
+done
 [ $# -eq 3 ] || usage_error "$usage"
 part_facts "$2"
 gpsim_part
@@ -57,4 +72,4 @@ need gpsim srec_cat stdbuf python3
 
 # hdl/sim/gpsim_trace.py writes gpsim's script, runs it and reads its
 # output.
-exec python3 "$hdl/sim/gpsim_trace.py" "$image" "$2" "$3" ${stimulus:+"$stimulus"}
+exec python3 "$hdl/sim/gpsim_trace.py" "$image" "$2" "$3" "$fosc" ${stimulus:+"$stimulus"}

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Usage: hdl/lockstep.sh [--fast [--checkpoint K]|--both] [--stimulus FILE]
-#                        [--early-fetch] IMAGE PART N [viewlogic|stdlogic]
+#                        [--early-fetch] [--fosc HZ] IMAGE PART N [viewlogic|stdlogic]
 #
 # Runs the Intel HEX program IMAGE for N instructions on the bundled core
 # (hdl/trace.sh, through morvelin's ROM in the flavour given, viewlogic by
@@ -12,13 +12,14 @@
 # comparison ends there. The command line is checked before anything runs:
 # PART must be one that gpsim has.
 # MORVELIN names the converter, as for hdl/trace.sh. FILE drives the pins
-# of both, and --early-fetch sets the core's fetch, as for hdl/trace.sh;
-# --fast runs the compiled core instead of GHDL, and --both runs both,
-# whose traces must be the same (hdl/trace.sh --fast, --both). With
-# --checkpoint K, N counts cycles, and the compiled core and gpsim in its
-# run mode are compared at the first instruction boundary at or after
-# every Kth cycle; at the first checkpoint that differs, the stretch from
-# the one before is compared line by line (hdl/sim/checkpoint.py).
+# of both, --fosc sets the oscillator of both, and --early-fetch sets the
+# core's fetch, as for hdl/trace.sh; --fast runs the compiled core instead
+# of GHDL, and --both runs both, whose traces must be the same
+# (hdl/trace.sh --fast, --both). With --checkpoint K, N counts cycles, and
+# the compiled core and gpsim in its run mode are compared at the first
+# instruction boundary at or after every Kth cycle; at the first
+# checkpoint that differs, the stretch from the one before is compared
+# line by line (hdl/sim/checkpoint.py).
 set -euo pipefail
 script=lockstep.sh
 # shellcheck source=lib/flow.sh
@@ -26,9 +27,8 @@ source "$(dirname "$0")/lib/flow.sh"
 # shellcheck source=lib/parts.sh
 source "$hdl/lib/parts.sh"
 
-usage="usage: hdl/lockstep.sh [--fast [--checkpoint K]|--both] [--stimulus FILE] [--early-fetch] IMAGE PART N [viewlogic|stdlogic]"
+usage="usage: hdl/lockstep.sh [--fast [--checkpoint K]|--both] [--stimulus FILE] [--early-fetch] [--fosc HZ] IMAGE PART N [viewlogic|stdlogic]"
 stimulus='' fetch=() engine=() every=''
-
 while [ $# -gt 0 ]; do
   case $1 in
     --fast | --both)
@@ -46,6 +46,10 @@ while [ $# -gt 0 ]; do
     --early-fetch)
       fetch=(--early-fetch)
       shift ;;
+    --fosc)
+      [ $# -ge 2 ] || usage_error "$usage"
+      fosc_argument "$2"
+      shift 2 ;;
     -*) unknown_option "$1" ;;
     *) break ;;
   esac
@@ -64,8 +68,8 @@ fi
 flavour_option "$flavour"
 find_image "$1"
 need python3
-given=()
-[ -z "$stimulus" ] || given=(--stimulus "$stimulus")
+given=(--fosc "$fosc")
+[ -z "$stimulus" ] || given+=(--stimulus "$stimulus")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -74,7 +78,7 @@ if [ -n "$every" ]; then
   HDL_CONFIG_SAID=1 run_script "hdl/trace.sh failed" "$hdl/trace.sh" --fast --checkpoint "$every" \
     "${given[@]}" "${fetch[@]}" "$image" "$part" "$count" "$flavour" >"$work/records.csv"
   python3 "$hdl/sim/checkpoint.py" "$work/records.csv" "$image" "$part" "$flavour" "$every" \
-    "$count" "$([ ${#fetch[@]} -eq 0 ] && echo 0 || echo 1)" ${stimulus:+"$stimulus"}
+    "$count" "$([ ${#fetch[@]} -eq 0 ] && echo 0 || echo 1)" "$fosc" ${stimulus:+"$stimulus"}
   exit
 fi
 # Where the image has no config word, lockstep.py says so, once.
@@ -84,4 +88,4 @@ HDL_CONFIG_SAID=1 run_script "hdl/gpsim-trace.sh failed" "$hdl/gpsim-trace.sh" "
   "$image" "$part" "$count" >"$work/gpsim.csv"
 [ -s "$work/core.csv" ] || fail "hdl/trace.sh printed nothing"
 python3 "$hdl/sim/lockstep.py" "$work/gpsim.csv" "$work/core.csv" "$image" "$part" "$flavour" \
-  ${stimulus:+"$stimulus"}
+  "$fosc" ${stimulus:+"$stimulus"}

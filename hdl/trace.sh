@@ -3,7 +3,7 @@
 #
 #   hdl/trace.sh [--fast|--both] [--every K] [--from C] [--checkpoint K]
 #                [--stimulus FILE] [--wave FILE.ghw|FILE.vcd] [--early-fetch]
-#                IMAGE PART N [viewlogic|stdlogic]
+#                [--fosc HZ] IMAGE PART N [viewlogic|stdlogic]
 #
 # IMAGE is an Intel HEX file, PART one of the parts in hdl/lib/parts.tsv
 # (p16c54, p12c509, ...), N the number of instructions to run from reset. The
@@ -21,16 +21,18 @@
 # testbench's and the core's, as GHDL's waveform (.ghw) or a VCD file,
 # for GTKWave. --early-fetch reads the ROM at the core's early fetch
 # address into a register on the clock edge, as the FPGA build does,
-# instead of at the PC in the same cycle. Fewer than N lines come out when
-# the program sleeps with the watchdog off. --fast runs the same core
-# compiled by Verilator from GHDL's synthesis (hdl/fast), with the same
-# output, hundreds of times faster; its waveform is a VCD file. --both
-# runs it under GHDL and compiled, and fails where the two traces differ.
-# --every K prints only every Kth instruction's line, and the last. With
-# --fast, --from C prints only the lines of instructions that start in
-# cycle C or later, and --checkpoint K, instead of the trace, the state at
-# the first instruction boundary at or after every Kth cycle up to cycle
-# N (hdl/fast/fast_main.cpp says how).
+# instead of at the PC in the same cycle. --fosc gives the part's
+# oscillator in Hz (default 4000000): the watchdog times out after 18 ms
+# of its instruction cycles, as gpsim counts them (hdl/lib/image.py).
+# Fewer than N lines come out when the program sleeps with the watchdog
+# off. --fast runs the same core compiled by Verilator from GHDL's
+# synthesis (hdl/fast), with the same output, hundreds of times faster;
+# its waveform is a VCD file. --both runs it under GHDL and compiled, and
+# fails where the two traces differ. --every K prints only every Kth
+# instruction's line, and the last. With --fast, --from C prints only the
+# lines of instructions that start in cycle C or later, and --checkpoint K,
+# instead of the trace, the state at the first instruction boundary at or
+# after every Kth cycle up to cycle N (hdl/fast/fast_main.cpp says how).
 set -euo pipefail
 script=trace.sh
 # shellcheck source=lib/flow.sh
@@ -38,7 +40,7 @@ source "$(dirname "$0")/lib/flow.sh"
 # shellcheck source=lib/parts.sh
 source "$hdl/lib/parts.sh"
 
-usage="usage: hdl/trace.sh [--fast|--both] [--every K] [--from C] [--checkpoint K] [--stimulus FILE] [--wave FILE.ghw|FILE.vcd] [--early-fetch] IMAGE PART N [viewlogic|stdlogic]"
+usage="usage: hdl/trace.sh [--fast|--both] [--every K] [--from C] [--checkpoint K] [--stimulus FILE] [--wave FILE.ghw|FILE.vcd] [--early-fetch] [--fosc HZ] IMAGE PART N [viewlogic|stdlogic]"
 stimulus='' wave=() fetch=() fast=false both=false every=1 compiled=()
 while [ $# -gt 0 ]; do
   case $1 in
@@ -67,6 +69,10 @@ while [ $# -gt 0 ]; do
     --early-fetch)
       fetch=(EARLY_FETCH=true)
       shift ;;
+    --fosc)
+      [ $# -ge 2 ] || usage_error "$usage"
+      fosc_argument "$2"
+      shift 2 ;;
     -*) unknown_option "$1" ;;
     *) break ;;
   esac

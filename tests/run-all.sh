@@ -13,12 +13,10 @@ packages=(cmake g++ libgtest-dev ghdl gputils srecord groff-base gpsim
 # The Windows build, GoogleTest's sources to build for it, and wine to run
 # both; CPack's dependency scan and lintian for the Debian package.
 packages+=(g++-mingw-w64-x86-64-posix googletest wine wine64 dpkg-dev lintian)
-# Synthesis for iCE40, the netlist simulator, and the expected words' reader
-# for the ROM and core netlist tests.
-packages+=(yosys iverilog nextpnr-ice40 fpga-icestorm python3)
-# The core compiled from GHDL's synthesis (hdl/fast): Verilator, and make,
-# which builds its C++.
-packages+=(verilator make)
+# Synthesis for iCE40, the netlist simulators (Icarus Verilog for the ROM,
+# Verilator and make for the chip), and the expected words' reader for the
+# ROM and core netlist tests.
+packages+=(yosys iverilog verilator make nextpnr-ice40 fpga-icestorm python3)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' ||

@@ -123,10 +123,18 @@ architecture rtl of pic12_control is
     end if;
     return to_unsigned(WDT_CYCLES, cycles'length);
   end function;
+  -- The prescaler's ratio for the watchdog as 2^ratio: the periods of
+  -- distinct ratios differ.
+  function ratio(value : byte) return natural is
+  begin
+    if value(3) = '1' then
+      return to_integer(value(2 downto 0));
+    end if;
+    return 0;
+  end function;
 begin
   pins6 <= to_01(pins.ports(6));
-  clear <= do_sleep or do_clrwdt or
-           (do_option and period(w) /= period(option));
+  clear <= do_sleep or do_clrwdt or (do_option and ratio(w) /= ratio(option));
   held <= pins6(3) = '0' when MCLR_PIN else
           facts(PART).mclre = 0 and to_x01(pins.mclr) = '0';
   wake <= sleeping and not held and option(7) = '0' and

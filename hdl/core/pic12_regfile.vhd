@@ -114,8 +114,7 @@ begin
     reads(i) <= ram_reg(SHARED_RAM + 16 * fsr_bank + i - 16);
   end generate;
   fsr_bank <= to_integer(fsr_reg(6 downto 5)) mod P.ram_banks;
-  file_read <= reads(to_integer(fsr_reg(4 downto 0))) when address = 0 else
-               reads(to_integer(address));
+  file_read <= reads(target);
 
   registers : process (clk)
   begin

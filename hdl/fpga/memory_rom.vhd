@@ -14,7 +14,9 @@ begin
   process (clk)
   begin
     if rising_edge(clk) then
-      data <= word;
+      if enable = '1' then
+        data <= word;
+      end if;
     end if;
   end process;
 end architecture rom;

@@ -1,37 +1,84 @@
 -- The bundled core and its program memory as one design for an FPGA: the
 -- core fetches from program_memory, either morvelin's PICROM as it is
--- (memory_rom.vhd) or its words in block RAM (memory_bram.vhd). The pins
--- are the core's own (the records of pic12_types); its view of the state
--- is left open, so synthesis keeps only what drives the pins.
+-- (memory_rom.vhd) or its words in block RAM (memory_bram.vhd), at the
+-- part's instruction rate from the board's clock (clock_enable.vhd). The
+-- pins are the core's own (the records of pic12_types); its view of the
+-- state is left open, so synthesis keeps only what drives the pins.
+--
+-- After configuration a power-on reset holds the core for POWER_ON board
+-- clocks (hdl/fpga/board.sh says how many, and why); every pin is an
+-- input while it holds. The pins' levels reach the core through
+-- two flip-flops each, since the world outside changes them at any time;
+-- a change is seen two board clocks after it comes.
 --
 -- Generics:
---   PART  the part's name, as for pic12_core (hdl/lib/parts.tsv lists
---         them); hdl/fpga/build.sh gives it
+--   PART, CONFIG, WDT_CYCLES, WDT_MILLI  as for pic12_core: the part, the
+--                  config word, and the watchdog's period in instruction
+--                  cycles at the part's Fosc
+--   STEP, MODULUS  instruction cycles per board clock, as for
+--                  clock_enable (1, 1: one a clock)
+--   POWER_ON       the board clocks of the power-on reset
+--   hdl/fpga/build.sh gives them all
 library ieee;
 use ieee.std_logic_1164.all;
 use work.pic12_types.all;
 
 entity pic12_system is
   generic (
-    PART  : string := "p16c54");
+    PART       : string   := "p16c54";
+    CONFIG     : natural  := 0;
+    WDT_CYCLES : positive := 18000;
+    WDT_MILLI  : natural  := 0;
+    STEP       : positive := 1;
+    MODULUS    : positive := 1;
+    POWER_ON   : positive);
   port (
     clk   : in  std_logic;
-    reset : in  std_logic;              -- synchronous, active high
     pins  : in  pin_levels;
     drive : out pin_drive);
 end entity pic12_system;
 
 architecture rtl of pic12_system is
+  -- every flip-flop of an iCE40 is 0 after configuration
+  signal powered : natural range 0 to POWER_ON := 0;
+  signal reset, ce, enable : std_logic;
+  signal sampled, levels : pin_levels;
+  signal core_drive : pin_drive;
   signal addr, fetch : std_logic_vector(10 downto 0);
   signal data : std_logic_vector(11 downto 0);
 begin
+  reset <= '1' when powered < POWER_ON else '0';
+
+  process (clk)
+  begin
+    if rising_edge(clk) then
+      if powered < POWER_ON then
+        powered <= powered + 1;
+      end if;
+      sampled <= pins;
+      levels <= sampled;
+    end if;
+  end process;
+
+  rate : entity work.clock_enable
+    generic map (STEP => STEP, MODULUS => MODULUS)
+    port map (clk => clk, reset => reset, ce => ce);
+
+  enable <= ce or reset;
   memory : entity work.program_memory
-    port map (clk => clk, addr => addr, fetch => fetch, data => data);
+    port map (clk => clk, enable => enable, addr => addr, fetch => fetch,
+              data => data);
 
   core : entity work.pic12_core
-    generic map (PART => PART)
+    generic map (PART => PART, CONFIG => CONFIG, WDT_CYCLES => WDT_CYCLES,
+                 WDT_MILLI => WDT_MILLI)
     port map (
-      clk => clk, ce => '1', reset => reset,
+      clk => clk, ce => ce, reset => reset,
       Addr => addr, Fetch => fetch, Data => data,
-      pins => pins, drive => drive, view => open);
+      pins => levels, drive => core_drive, view => open);
+
+  drive.latch <= core_drive.latch;
+  drive.tris <= (others => (others => '1')) when reset = '1' else
+                core_drive.tris;
+  drive.pullup6 <= core_drive.pullup6;
 end architecture rtl;

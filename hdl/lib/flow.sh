@@ -74,6 +74,19 @@ count_argument() {  # its name in messages, value
   fi
 }
 
+# The part's oscillator in Hz, unless --fosc says otherwise: 4 MHz, the
+# internal oscillator of the 12F50x, 10F20x and 16F505 and the common
+# crystal of the 16C5x.
+fosc=4000000
+
+# Checks --fosc HZ, a whole number of Hz from 1 to 999999999, or the
+# script ends with status 2; sets fosc to it.
+fosc_argument() {  # value
+  [[ $1 =~ ^[1-9][0-9]{0,8}$ ]] ||
+    usage_error "--fosc takes the oscillator's frequency in Hz, a whole number from 1 to 999999999, not '$1'"
+  fosc=$1
+}
+
 # Ends the script with status 2 for an option it does not take; the caller
 # has set usage.
 unknown_option() {  # option
@@ -83,12 +96,12 @@ unknown_option() {  # option
 # Sets setup[NAME] to what the image sets up for the part that part_facts
 # read (hdl/lib/parts.sh), as hdl/lib/image.py decides it: word (the
 # config word in hex), watchdog, mclr and held (pin names), port6_high,
-# wdt_cycles and wdt_milli. Where the image has no config word, the part
-# runs as a blank one, and the script says so.
+# wdt_cycles and wdt_milli, the watchdog's period at fosc. Where the image
+# has no config word, the part runs as a blank one, and the script says so.
 declare -gA setup
 image_facts() {  # image
   local text name value
-  text=$(python3 "$hdl/lib/image.py" "$1" "${facts[part]}" "$script") || fail "cannot read '$1'"
+  text=$(python3 "$hdl/lib/image.py" "$1" "${facts[part]}" "$script" "$fosc") || fail "cannot read '$1'"
   setup=()
   while read -r name value; do
     setup[$name]=$value

@@ -2,8 +2,12 @@
 """What a program image sets up for the part it runs on: the one place
 that reads the config word (word 0xFFF) and decides what follows from it.
 
-Usage: image.py IMAGE PART SCRIPT    prints the facts for the shell, one
-                                     a line as NAME VALUE (- for none)
+Usage: image.py IMAGE PART SCRIPT FOSC    prints the facts for the shell,
+                                          one a line as NAME VALUE (- for
+                                          none)
+
+FOSC is the part's oscillator in Hz (hdl/lib/flow.sh gives it: 4 MHz
+unless the command line says otherwise).
 
 Where the image gives no config word, the part runs with the erased word,
 0xFFF, as a blank part does (the watchdog on, and MCLR on where the part
@@ -21,9 +25,11 @@ environment, so that it is said once.
                 changes it (the MCLR pin, where it is a port pin), or -
     port6_high  the pins of port 6 held so, as a mask in decimal
     wdt_cycles  the watchdog's period without the prescaler: whole
-    wdt_milli   instruction cycles, and thousandths of one
+    wdt_milli   instruction cycles, and thousandths of one; the data
+                sheets' 18 ms at Fosc / 4 instruction cycles a second, as
+                gpsim computes it (below)
 
-As a module: facts(IMAGE, COLUMNS) gives them for the part's columns of
+As a module: facts(IMAGE, COLUMNS, FOSC) gives them for the part's columns of
 hdl/lib/parts.tsv (parts.row(PART)), note(SCRIPT, FACTS) says what a
 missing config word means.
 """
@@ -51,15 +57,24 @@ class Facts:
     wdt_milli: int
 
 
-def watchdog_period(columns):
-    """The watchdog's period without the prescaler, from the part table's
-    wdt column (the data sheets' 18 ms at 4 MHz, or gpsim's figure), as
-    whole instruction cycles and thousandths of one."""
-    whole, _, fraction = columns["wdt"].partition(".")
-    return int(whole), int((fraction + "000")[:3])
+# The watchdog's nominal period, in milliseconds.
+WDT_MS = 18
 
 
-def facts(image, columns):
+def watchdog_period(columns, fosc):
+    """The watchdog's period without the prescaler, as whole instruction
+    cycles and thousandths of one: 18 ms of floor(Fosc / 4) cycles a
+    second, at the clock gpsim runs the part at (the part table's
+    gpsim_clock, else Fosc). Measured in gpsim 0.31 at 32,768 Hz, 1,000,003
+    Hz, 3,579,545 Hz, 4, 8 and 20 MHz: at 1:K the watchdog times out after
+    floor(K * that) cycles (147, 294, 589 and 18,874 at 1:1, 1:2, 1:4 and
+    1:128 at 32,768 Hz; 576,000 at 1:128 at 1,000,003 Hz)."""
+    clock = fosc if columns["gpsim_clock"] == "-" else int(columns["gpsim_clock"])
+    thousandths = WDT_MS * (clock // 4)
+    return thousandths // 1000, thousandths % 1000
+
+
+def facts(image, columns, fosc):
     word = read_words(image).get(CONFIG_ADDRESS)
     config = BLANK if word is None else word
     mclr = held = None
@@ -68,7 +83,7 @@ def facts(image, columns):
     elif config & int(columns["mclre"], 16):
         mclr = held = next(name for name, at in parts.pins(columns).items() if at == (6, 3))
     port, bit = parts.pins(columns)[held] if held else (0, 0)
-    cycles, milli = watchdog_period(columns)
+    cycles, milli = watchdog_period(columns, fosc)
     return Facts(config=config, given=word is not None,
                  watchdog=bool(config & int(columns["wdte"], 16)), mclr=mclr, held=held,
                  port6_high=1 << bit if port == 6 else 0, wdt_cycles=cycles, wdt_milli=milli)
@@ -83,9 +98,9 @@ def note(script, found):
 
 
 def main():
-    if len(sys.argv) != 4 or parts.row(sys.argv[2]) is None:
-        sys.exit("usage: image.py IMAGE PART SCRIPT (a part of hdl/lib/parts.tsv)")
-    found = facts(sys.argv[1], parts.row(sys.argv[2]))
+    if len(sys.argv) != 5 or parts.row(sys.argv[2]) is None or not sys.argv[4].isdigit():
+        sys.exit("usage: image.py IMAGE PART SCRIPT FOSC (a part of hdl/lib/parts.tsv, Hz)")
+    found = facts(sys.argv[1], parts.row(sys.argv[2]), int(sys.argv[4]))
     note(sys.argv[3], found)
     found = dataclasses.asdict(found)
     found["word"] = f"{found.pop('config'):03x}"

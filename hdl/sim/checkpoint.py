@@ -3,7 +3,7 @@
 hdl/lockstep.sh --fast --checkpoint K, which has made the core's records
 and checked the command line.
 
-Usage: checkpoint.py RECORDS IMAGE PART FLAVOUR K N EARLY [STIMULUS]
+Usage: checkpoint.py RECORDS IMAGE PART FLAVOUR K N EARLY FOSC [STIMULUS]
 
 RECORDS is the core's state at the first instruction boundary at or after
 every Kth cycle up to cycle N (hdl/trace.sh --fast --checkpoint K): the
@@ -29,7 +29,7 @@ lockstep.py's comparison, with gpsim's departures from the data sheets
 departure that ends the comparison, with its status. The core's lines of
 the longest watchdog period before the stretch give the comparison what
 it knows of the watchdog and the line before. EARLY is 1 for the core's
-early fetch (--early-fetch).
+early fetch (--early-fetch), FOSC the oscillator in Hz (--fosc).
 """
 import os
 import signal
@@ -146,10 +146,11 @@ def differing(names, core, gpsim, tracked):
     return [name for name, c, g in zip(names[1:], core, gpsim) if c != g and name not in skip]
 
 
-def trace_core(image, part, flavour, early, stimulus_path, start, count, path):
+def trace_core(args, start, count, path):
     """The core's trace of instructions 1 to count, from those starting at
     cycle start on, into path."""
-    command = [str(tracefile.HDL / "trace.sh"), "--fast"]
+    image, part, flavour, early, fosc, stimulus_path = args
+    command = [str(tracefile.HDL / "trace.sh"), "--fast", "--fosc", str(fosc)]
     if start > 0:
         command += ["--from", str(start)]
     if stimulus_path:
@@ -188,25 +189,25 @@ def context_lines(path, start, out=None):
 def stretch(args, run, records, m, filled, work):
     """The comparison line by line from the checkpoint before record m (or
     reset) to just past it; exits with its status."""
-    image, part_name, flavour, early, stimulus_path = args
+    image, part_name, flavour, early, fosc, stimulus_path = args
     before = records[m - 1] if m > 0 else None
     start = before.value("cycle") if before else 0
     ran = before.value("n") if before else 0
     count = records[m].value("n") + 2
-    # the longest watchdog period, 1:128
-    window = int(run.wdt * 128) + 2
+    # the longest watchdog period: PSA = 1, 1:128
+    window = run.period(0x0F) + 2
     all_path, core_path, gpsim_path = f"{work}/all.csv", f"{work}/core.csv", f"{work}/gpsim.csv"
     context = max(0, start - window)
-    trace_core(image, part_name, flavour, early, stimulus_path, context, count, all_path)
+    trace_core(args, context, count, all_path)
     if context > 0 and first_cycle(all_path) >= start:
         # a sleep longer than the window before: the line before is older
-        trace_core(image, part_name, flavour, early, stimulus_path, 0, count, all_path)
+        trace_core(args, 0, count, all_path)
     with open(core_path, "w") as out:
         out.write(tracefile.HEADER + "\n")
         for line in context_lines(all_path, start, out):
             pass
 
-    part = gpsim_trace.Part(image, part_name, count, stimulus_path)
+    part = gpsim_trace.Part(image, part_name, count, fosc, stimulus_path)
     part.setup()
     tris = [int(before[f"tris{port}"], 16) if before else part.tracked[port - 5]
             for port in (5, 6, 7)]
@@ -245,8 +246,9 @@ def stretch(args, run, records, m, filled, work):
 
 
 def main():
-    records_path, image, part_name, flavour, every, cycles, early = sys.argv[1:8]
-    stimulus_path = sys.argv[8] if len(sys.argv) > 8 else None
+    records_path, image, part_name, flavour, every, cycles, early, fosc = sys.argv[1:9]
+    fosc = int(fosc)
+    stimulus_path = sys.argv[9] if len(sys.argv) > 9 else None
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     with open(records_path) as text:
         names = text.readline().rstrip("\n").split(",")
@@ -255,10 +257,10 @@ def main():
     what = f"{part_name}, {flavour}"
     # It says once that the image has no config word, if so; its helpers
     # then do not.
-    run = lockstep.make_run(image, part_name, flavour, stimulus_path)
+    run = lockstep.make_run(image, part_name, flavour, fosc, stimulus_path)
     os.environ["HDL_CONFIG_SAID"] = "1"
     with tempfile.TemporaryDirectory() as work:
-        part = gpsim_trace.Part(image, part_name, 0, stimulus_path)
+        part = gpsim_trace.Part(image, part_name, 0, fosc, stimulus_path)
         try:
             filled = gpsim_trace.prepare(part, work)
         except End as end:
@@ -283,7 +285,7 @@ def main():
                     say("  core:  " + ",".join(fields_of(record)))
                     say("  gpsim: " + ",".join(stop))
                     session.close()
-                    stretch((image, part_name, flavour, early == "1", stimulus_path), run,
+                    stretch((image, part_name, flavour, early == "1", fosc, stimulus_path), run,
                             records, m, filled, work)
                 m += 1
         except End as end:

@@ -2,7 +2,10 @@
 """Runs a program in gpsim and prints its trace, for hdl/gpsim-trace.sh,
 which has checked the command line.
 
-Usage: gpsim_trace.py IMAGE PART N [STIMULUS]
+Usage: gpsim_trace.py IMAGE PART N FOSC [STIMULUS]
+
+FOSC, in Hz, is gpsim's clock: its frequency command, which sets the
+watchdog's period in instruction cycles.
 
 gpsim starts from a script that loads the program, sets the pins up, puts
 an execution breakpoint at every address and defines the macros r0 (one
@@ -55,8 +58,9 @@ class End(Exception):
 class Part:
     """What gpsim-trace.sh makes of the part, the image and the stimulus."""
 
-    def __init__(self, path, name, count, stimulus_path):
+    def __init__(self, path, name, count, fosc, stimulus_path):
         self.path, self.name, self.count, self.stimulus_path = path, name, count, stimulus_path
+        self.fosc = fosc
         columns = self.columns = parts.row(name)
         self.cpu = columns["gpsim"]
         self.words = int(columns["words"])
@@ -82,7 +86,7 @@ class Part:
         self.rom = {address: word for address, word in read_words(self.path).items()
                     if address < self.words}
         self.sleeps = tracefile.SLEEP in self.rom.values()
-        found = self.found = image.facts(self.path, columns)
+        found = self.found = image.facts(self.path, columns, self.fosc)
         image.note(SCRIPT, found)
         # gpsim's watchdog, where it runs, ends any sleep.
         self.watchdog = found.watchdog and columns["gpsim_wdt"] != "none"
@@ -165,7 +169,8 @@ class Part:
     def start(self, filled):
         """The script's start: the part loaded and reset, the pins and the
         stimulus set up."""
-        lines = ["module library libgpsim_modules.so.0", f"load {self.cpu} {filled}"]
+        lines = ["module library libgpsim_modules.so.0", f"load {self.cpu} {filled}",
+                 f"frequency {self.fosc}"]
         for pin in self.pulled:
             lines += [f"module load pulldown pd_{pin}", f"node n_{pin}",
                       f"attach n_{pin} {pin} pd_{pin}.pin"]
@@ -439,8 +444,8 @@ def main():
     out = sys.stdout
     try:
         with tempfile.TemporaryDirectory() as work:
-            run(Part(path, part_name, int(count), sys.argv[4] if len(sys.argv) > 4 else None),
-                work, out)
+            run(Part(path, part_name, int(count), int(sys.argv[4]),
+                     sys.argv[5] if len(sys.argv) > 5 else None), work, out)
     except End as end:
         out.flush()
         if end.message:

@@ -2,7 +2,7 @@
 """Compares the core's trace with gpsim's line for line, for
 hdl/lockstep.sh, which has made both.
 
-Usage: lockstep.py GPSIM CORE IMAGE PART FLAVOUR [STIMULUS]
+Usage: lockstep.py GPSIM CORE IMAGE PART FLAVOUR FOSC [STIMULUS]
 
 At the first line that differs it prints both lines and the columns that
 differ, and fails; but where gpsim departs from the data sheets
@@ -40,7 +40,8 @@ class Run:
     """What the comparison knows of the part and the program."""
     what: str                 # part and flavour, for the last line
     vector: int               # the reset vector
-    wdt: float                # the watchdog's period without the prescaler
+    wdt: int                  # the watchdog's period without the prescaler,
+                              # in thousandths of a cycle
     watchdog: bool            # the config word runs the core's watchdog
     gpsim_wdt: str            # what gpsim's watchdog does (parts.tsv)
     mclr: list                # the MCLR pin's changes as (cycle, level)
@@ -48,7 +49,7 @@ class Run:
 
     def period(self, option):
         """The watchdog's period under an OPTION value."""
-        return int(self.wdt * 2 ** (option & 7) if bit(option, 3) else self.wdt)
+        return (self.wdt << (option & 7) if bit(option, 3) else self.wdt) // 1000
 
 
 # The core's line before the first: power-on, TO = PD = 1, as if at cycle -1.
@@ -378,10 +379,11 @@ class Compare:
         raise Done(0)
 
 
-def make_run(path, part, flavour, stimulus_path):
-    """What the comparison knows of the part and the program at path."""
+def make_run(path, part, flavour, fosc, stimulus_path):
+    """What the comparison knows of the part and the program at path, run
+    at oscillator frequency fosc."""
     columns = parts.row(part)
-    found = image.facts(path, columns)
+    found = image.facts(path, columns, fosc)
     image.note(SCRIPT, found)
     mclr = []
     if stimulus_path and found.held:
@@ -392,15 +394,15 @@ def make_run(path, part, flavour, stimulus_path):
             sys.exit(1)
         mclr = [(change.cycle, change.level) for change in changes if change.pin == found.held]
     return Run(what=f"{part}, {flavour}", vector=int(columns["words"]) - 1,
-               wdt=float(columns["wdt"]), watchdog=found.watchdog,
+               wdt=found.wdt_cycles * 1000 + found.wdt_milli, watchdog=found.watchdog,
                gpsim_wdt=columns["gpsim_wdt"], mclr=mclr,
                osccal=None if columns["osccal"] == "-" else int(columns["osccal"], 16))
 
 
 def main():
-    gpsim_path, core_path, path, part, flavour = sys.argv[1:6]
-    stimulus_path = sys.argv[6] if len(sys.argv) > 6 else None
-    run = make_run(path, part, flavour, stimulus_path)
+    gpsim_path, core_path, path, part, flavour, fosc = sys.argv[1:7]
+    stimulus_path = sys.argv[7] if len(sys.argv) > 7 else None
+    run = make_run(path, part, flavour, int(fosc), stimulus_path)
     try:
         Compare(run, gpsim_path, core_path).compare()
     except Done as done:

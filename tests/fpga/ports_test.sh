@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Assembles ports.asm for PART with gpasm and runs hdl/fpga/compare.sh on
-# it with the options given: the synthesized and the routed chip must
-# drive their pins as the RTL does.
+# it with the options given, every pin but MCLR (the 16C5x's, GP3 where
+# the config word makes it so) driven from outside to changing levels: bit
+# b of the cycle number divided by 8 on the pins of bit b. The synthesized and the routed chip must drive their pins as the
+# RTL does, and as the core's trace (and gpsim's) says.
 #
 #   ports_test.sh [compare.sh options] PART CYCLES
 set -euo pipefail
@@ -14,4 +16,20 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 gpasm -p "$part" -a inhx8m -o "$work/ports.hex" "$here/ports.asm" >"$work/gpasm.log" ||
   { cat "$work/gpasm.log" >&2; exit 1; }
-bash "$here/../../hdl/fpga/compare.sh" "${options[@]}" "$work/ports.hex" "$part" "$cycles"
+pins=$(python3 "$here/../../hdl/lib/parts.py" pins "$part")
+held=$(HDL_CONFIG_SAID=1 python3 "$here/../../hdl/lib/image.py" "$work/ports.hex" "$part" ports_test.sh 4000000 |
+  sed -n 's/^held //p')
+{
+  echo cycle,pin,level
+  for ((cycle = 8; cycle < cycles; cycle += 8)); do
+    now=$((cycle / 8)) before=$((cycle / 8 - 1))
+    while read -r name at; do
+      bit=${at#*.}
+      if [ "$name" != mclr ] && [ "$name" != "$held" ] && (((now >> bit & 1) != (before >> bit & 1))); then
+        echo "$cycle,$name,$((now >> bit & 1))"
+      fi
+    done <<<"$pins"
+  done
+} >"$work/levels.csv"
+bash "$here/../../hdl/fpga/compare.sh" "${options[@]}" --stimulus "$work/levels.csv" "$work/ports.hex" \
+  "$part" "$cycles"

@@ -1,16 +1,17 @@
-; What the register file does where few programs go: a RETLW before any
-; CALL returns to 0 (the stack starts at 0), the registers below 0x10 are
-; the same in every bank, written and read directly and through INDF with
-; FSR's bank bits set, and each bank's 0x10 to 0x1F are its own.
+; What the register file does where few programs go: two RETLWs before
+; any CALL return to 0 (both levels of the stack start at 0), the
+; registers below 0x10 are the same in every bank, written and read
+; directly and through INDF with FSR's bank bits set, and each bank's 0x10
+; to 0x1F are its own.
 ; Assembled for each part with gpasm -p PART -D CONFIG=<config word,
 ; watchdog off> -D BANKS=<banks>.
         __config CONFIG
 FLAG    equ     0x10
         org     0
-        btfsc   FLAG, 0
+        btfsc   FLAG, 1
         goto    banks
-        bsf     FLAG, 0
-        retlw   0x12            ; no CALL yet: back to 0
+        incf    FLAG, f
+        retlw   0x12            ; no CALL yet: back to 0, twice
 banks   movlw   0x20            ; bank 1
         movwf   4
         movlw   0xa5

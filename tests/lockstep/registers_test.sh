@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # tests/lockstep/registers.asm against gpsim on every part gpsim has with
-# more than one bank of registers: a RETLW before any CALL, the registers
+# more than one bank of registers: two RETLWs before any CALL, the registers
 # every bank shares and each bank's own.
 #
 #   registers_test.sh MORVELIN FLAVOUR
