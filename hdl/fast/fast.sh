@@ -9,8 +9,9 @@
 fast_cache=${MORVELIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/morvelin}/fast
 
 # Verilog keywords that are no VHDL reserved words, so that a VHDL name
-# may be one (pic12_timer0's signal edge), and that GHDL's Verilog never
-# writes as a keyword: fast_build escapes them in GHDL's output (\edge ).
+# may be one (pic12_timer0 had a signal edge), and that GHDL's Verilog
+# never writes as a keyword: fast_build escapes them in GHDL's output
+# (\edge ), which Verilator would refuse.
 fast_keywords='buf|bufif0|bufif1|casex|casez|cell|cmos|config|deassign|defparam|design|disable|edge'
 fast_keywords+='|endconfig|endgenerate|endprimitive|endspecify|endtable|endtask|event|forever|fork'
 fast_keywords+='|highz0|highz1|ifnone|incdir|include|instance|join|large|liblist|macromodule|medium'
