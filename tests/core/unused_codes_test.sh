@@ -39,6 +39,6 @@ sys.exit(1 if unused or seen != 3 else 0)
 EOF_CHECK
 done
 gpasm -p 12c509 -D CONFIG=0xfea -o "$work/codes.hex" "$root/tests/core/unused_codes.asm" >/dev/null
-"$root/hdl/lockstep.sh" "$work/codes.hex" p12c509 100 stdlogic 2>/dev/null | grep -F '(u)' ||
+"$root/hdl/lockstep.sh" --both "$work/codes.hex" p12c509 100 stdlogic 2>/dev/null | grep -F '(u)' ||
   { echo "FAIL: lockstep.sh did not stop at a code gpsim runs" >&2; status=1; }
 exit $status

@@ -47,7 +47,7 @@ for part in $(part_names); do
     status=1
   # the change in the cycle right after SLEEP's (cycle 9) wakes it at once
   printf 'cycle,pin,level\n0,%s,%s\n10,%s,%s\n' "$pin" $((1 - edge)) "$pin" "$edge" >"$work/next.csv"
-  "$root/hdl/lockstep.sh" "${fetch[@]}" --stimulus "$work/next.csv" "$work/$part.hex" "$part" 12 "$flavour" |
+  "$root/hdl/lockstep.sh" --both "${fetch[@]}" --stimulus "$work/next.csv" "$work/$part.hex" "$part" 12 "$flavour" |
     grep -F '(b)' || { echo "FAIL: $part: no wake-up in the cycle after SLEEP" >&2; status=1; }
 
   "$root/hdl/trace.sh" --both "${fetch[@]}" --stimulus "$work/$part.csv" "$work/$part.hex" "$part" 30 "$flavour" \
