@@ -21,7 +21,7 @@
 # --fosc sets gpsim's clock (its frequency command; default 4000000 Hz),
 # and with it the watchdog's period in instruction cycles; gpsim runs its
 # 10F200 at 7,984,375 Hz whatever the command says (the part table's
-# gpsim_clock).
+# gpsim_clock; hdl/lockstep.sh knows).
 #
 # The 10F20x registers that the part does not have read 0 (gpsim stops at
 # an access; its dump shows "--"). gpsim starts the 10F202's OSCCAL at

@@ -40,8 +40,8 @@
 --   WDT_CYCLES  the watchdog's period in instruction cycles without the
 --               prescaler: 18,000 for the data sheets' 18 ms at 4 MHz
 --   WDT_MILLI   thousandths of a cycle more: the period at 1:K is
---               floor(K * (WDT_CYCLES + WDT_MILLI / 1000)) cycles (gpsim
---               runs its 10F200 at 7.984 MHz: 35,929.674 cycles)
+--               floor(K * (WDT_CYCLES + WDT_MILLI / 1000)) cycles (18 ms
+--               at 3,579,545 Hz: 16,107.948 cycles)
 library ieee;
 use ieee.std_logic_1164.all;
 use ieee.numeric_std.all;

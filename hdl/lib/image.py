@@ -27,7 +27,7 @@ environment, so that it is said once.
     wdt_cycles  the watchdog's period without the prescaler: whole
     wdt_milli   instruction cycles, and thousandths of one; the data
                 sheets' 18 ms at Fosc / 4 instruction cycles a second, as
-                gpsim computes it (below)
+                gpsim computes it (below), on every part
 
 As a module: facts(IMAGE, COLUMNS, FOSC) gives them for the part's columns of
 hdl/lib/parts.tsv (parts.row(PART)), note(SCRIPT, FACTS) says what a
@@ -61,16 +61,14 @@ class Facts:
 WDT_MS = 18
 
 
-def watchdog_period(columns, fosc):
+def watchdog_period(fosc):
     """The watchdog's period without the prescaler, as whole instruction
     cycles and thousandths of one: 18 ms of floor(Fosc / 4) cycles a
-    second, at the clock gpsim runs the part at (the part table's
-    gpsim_clock, else Fosc). Measured in gpsim 0.31 at 32,768 Hz, 1,000,003
-    Hz, 3,579,545 Hz, 4, 8 and 20 MHz: at 1:K the watchdog times out after
-    floor(K * that) cycles (147, 294, 589 and 18,874 at 1:1, 1:2, 1:4 and
+    second, as gpsim 0.31 counts it (measured at 32,768 Hz, 1,000,003 Hz,
+    3,579,545 Hz, 4, 8 and 20 MHz: at 1:K the watchdog times out after
+    floor(K * that) cycles: 147, 294, 589 and 18,874 at 1:1, 1:2, 1:4 and
     1:128 at 32,768 Hz; 576,000 at 1:128 at 1,000,003 Hz)."""
-    clock = fosc if columns["gpsim_clock"] == "-" else int(columns["gpsim_clock"])
-    thousandths = WDT_MS * (clock // 4)
+    thousandths = WDT_MS * (fosc // 4)
     return thousandths // 1000, thousandths % 1000
 
 
@@ -83,7 +81,7 @@ def facts(image, columns, fosc):
     elif config & int(columns["mclre"], 16):
         mclr = held = next(name for name, at in parts.pins(columns).items() if at == (6, 3))
     port, bit = parts.pins(columns)[held] if held else (0, 0)
-    cycles, milli = watchdog_period(columns, fosc)
+    cycles, milli = watchdog_period(fosc)
     return Facts(config=config, given=word is not None,
                  watchdog=bool(config & int(columns["wdte"], 16)), mclr=mclr, held=held,
                  port6_high=1 << bit if port == 6 else 0, wdt_cycles=cycles, wdt_milli=milli)

@@ -46,6 +46,7 @@ class Run:
     gpsim_wdt: str            # what gpsim's watchdog does (parts.tsv)
     mclr: list                # the MCLR pin's changes as (cycle, level)
     osccal: int               # OSCCAL's value at reset, None where no OSCCAL
+    own_clock: bool           # gpsim runs the part at another clock than Fosc
 
     def period(self, option):
         """The watchdog's period under an OPTION value."""
@@ -175,16 +176,18 @@ def no_watchdog(run, at):
 
 
 def oscillator(run, at):
-    """After OSCCAL took another value, the core's watchdog times out when
-    the data sheets' period says: its line at the reset vector in that
-    cycle, whatever gpsim's lines show."""
-    if not (run.watchdog and at.osccal_moved and run.gpsim_wdt != "none"):
+    """Where gpsim's clock is not the part's (after OSCCAL took another
+    value, and on a part gpsim runs at a clock of its own), the core's
+    watchdog times out when the data sheets' period says: its line at the
+    reset vector in that cycle, whatever gpsim's lines show."""
+    if not (run.watchdog and run.gpsim_wdt != "none" and (at.osccal_moved or run.own_clock)):
         return None
     for j in range(at.i, len(at.core_lines)):
         line = at.core_lines[j]
         if line.value("cycle") >= at.timeout_at:
             sleeping = (at.core_lines[j - 1].value("opcode") if j else None) == SLEEP
-            return Reset("gpsim's clock follows OSCCAL", j, at.timeout_at, 0, 0 if sleeping else 1)
+            return Reset("gpsim's clock is not the part's", j, at.timeout_at, 0,
+                         0 if sleeping else 1)
     return None
 
 
@@ -247,13 +250,15 @@ DEPARTURES = [
                    "0x05F as CLRW",
               "every such code runs as a NOP: the core's line holds what the line before does "
               "(but TMR0), and the comparison ends there", unused_code),
-    Departure("o", "a write to OSCCAL that changes its value changes gpsim's clock, and with it "
-                   "the watchdog's period in instruction cycles (a program that copies W to "
-                   "OSCCAL from an image without the calibration word writes 0)",
-              "OSCCAL does not change the clock: after such a write, the core's watchdog "
-              "times out at c + P + 1 after the instruction at c that last started it again, "
-              "and the comparison ends at the core's line at the reset vector then",
-              oscillator),
+    Departure("o", "gpsim's clock, and with it the watchdog's period in instruction cycles, "
+                   "is not the part's: a write to OSCCAL that changes its value changes it (a "
+                   "program that copies W to OSCCAL from an image without the calibration word "
+                   "writes 0), and gpsim runs its 10F200 at 7,984,375 Hz whatever its frequency "
+                   "command says",
+              "the watchdog's period is 18 ms at the part's Fosc, whatever OSCCAL holds: the "
+              "core's watchdog times out at c + P + 1 after the instruction at c that last "
+              "started it again, and the comparison ends at the core's line at the reset "
+              "vector then", oscillator),
     Departure("r", "in its run mode gpsim works TMR0 out only as it is read: where TMR0 stops "
                    "counting (an OPTION write, a reset) it loses the counts since TMR0 was last "
                    "read, and counts on from there",
@@ -396,7 +401,8 @@ def make_run(path, part, flavour, fosc, stimulus_path):
     return Run(what=f"{part}, {flavour}", vector=int(columns["words"]) - 1,
                wdt=found.wdt_cycles * 1000 + found.wdt_milli, watchdog=found.watchdog,
                gpsim_wdt=columns["gpsim_wdt"], mclr=mclr,
-               osccal=None if columns["osccal"] == "-" else int(columns["osccal"], 16))
+               osccal=None if columns["osccal"] == "-" else int(columns["osccal"], 16),
+               own_clock=columns["gpsim_clock"] not in ("-", str(fosc)))
 
 
 def main():

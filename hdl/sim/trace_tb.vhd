@@ -207,9 +207,10 @@ begin
     wait for 5 ns;
     apply_changes;
     wait for 1 ns;
-    -- A sleep without the watchdog ends the trace unless a pin change
-    -- is still to come, which may end it.
-    while n < STEPS and (asleep = '0' or WATCHDOG or at >= 0) loop
+    -- A sleep without the watchdog, or MCLR low for good, ends the trace
+    -- unless a pin change is still to come, which may end it.
+    while n < STEPS and (asleep = '0' or at >= 0 or
+                         (WATCHDOG and mclr = '1' and (pins6 or not OUTSIDE6) = x"FF")) loop
       if busy = '0' and asleep = '0' then
         pending := true;
         started_at := cycle;

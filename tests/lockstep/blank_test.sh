@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # An image without a config word runs as a blank part, 0xFFF, against
 # gpsim: tests/lockstep/blank.asm never clears the watchdog, which resets
-# it after the watchdog's period at 1:1 (at cycle 18,003; on the 10F200 at
-# gpsim's clock, 35,932), with GP3/RB3 the MCLR pin, held high; the 16C5x,
-# where gpsim has no watchdog, has hdl/lockstep.sh check the core's reset
-# against the data sheets. Each script says once that the image has no
-# config word.
+# it after the watchdog's period at 1:1 (at cycle 18,003), with GP3/RB3
+# the MCLR pin, held high; on the 16C5x, where gpsim has no watchdog, and
+# the 10F200, which gpsim runs at a clock of its own, hdl/lockstep.sh
+# checks the core's reset against the data sheets. Each script says once
+# that the image has no config word. MCLR held low for good ends the
+# core's trace, the watchdog on or not.
 #
 #   blank_test.sh MORVELIN FLAVOUR
 set -euo pipefail
@@ -18,7 +19,7 @@ note="the image has no config word: running with 0xFFF, as a blank part"
 cases=(
   "p12f509|13000|18003|13000 instructions match (p12f509, $flavour)"
   "p16f505|13000|18003|13000 instructions match (p16f505, $flavour)"
-  "p10f200|24500|35932|24500 instructions match (p10f200, $flavour)"
+  "p10f200|13000|18003|12003 instructions match (p10f200, $flavour), then gpsim's clock is not the part's (o); the core resets as the data sheets say"
   "p16c54|13000|18003|12003 instructions match (p16c54, $flavour), then gpsim has no watchdog to reset the part (c); the core resets as the data sheets say"
 )
 for case in "${cases[@]}"; do
@@ -40,6 +41,14 @@ for case in "${cases[@]}"; do
   IFS=, read -r _ _ pc _ _ _ status_bits _ < <(grep "^[0-9]*,$reset," "$work/core.csv" || true)
   if [ "${pc:-}" != "$vector" ] || (( 16#${status_bits:-10} & 0x10 )); then
     echo "FAIL: $part: no watchdog reset at cycle $reset: $(grep "^[0-9]*,$reset," "$work/core.csv")" >&2
+    status=1
+  fi
+  # MCLR low for good holds the watchdog too: the trace ends.
+  printf 'cycle,pin,level\n100,mclr,0\n' >"$work/low.csv"
+  lines=$(timeout 60 "$root/hdl/trace.sh" "${fetch[@]}" --stimulus "$work/low.csv" "$hex" "$part" \
+    "$count" "$flavour" 2>/dev/null | wc -l) || true
+  if [ "$lines" -lt 2 ] || [ "$lines" -gt 100 ]; then
+    echo "FAIL: $part: with MCLR low for good from cycle 100 the trace has $lines lines" >&2
     status=1
   fi
   for trace in trace.sh gpsim-trace.sh; do

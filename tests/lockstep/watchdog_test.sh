@@ -30,12 +30,10 @@ for part in $(part_names); do
     read -r ps sleeps options osccal on count <<<"$run"
     # a running timeout at 1:2 on two parts, OPTION's and none with the
     # watchdog off on a part of each kind, OSCCAL's on two of the parts with
-    # one; the 10F200's period (35,929 cycles at 1:1, 71,859 at 1:2) needs
-    # more instructions
+    # one
     [[ $sleeps = 1 || $ps = 0 || $options = 1 || $part =~ ^(p12c509|p16f505)$ ]] || continue
     [[ ($on = 1 && $options = 0 && $osccal = 0) || ($osccal = 1 && $part =~ ^(p10f200|p12f509)$) ||
        ($osccal = 0 && $part =~ ^(p12f509|p16c54|p16f505)$) ]] || continue
-    [[ $part != p10f200 || $sleeps = 1 ]] || count=25000
     hex=$work/$part-$ps$sleeps$options$osccal$on.hex
     gpasm -p "$processor" -D CONFIG="$(printf 0x%x $((16#$config | on * 16#$wdte)))" -D PS="$ps" \
       -D SLEEPS="$sleeps" -D OPTIONS="$options" -D OSCCAL="$osccal" -D T0CS=0 -o "$hex" \
