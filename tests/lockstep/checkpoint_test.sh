@@ -2,7 +2,7 @@
 # The compiled core against gpsim at checkpoints (hdl/lockstep.sh --fast
 # --checkpoint), over 10^7 cycles: tests/lockstep/watchdog.asm resetting
 # a running program as TMR0 counts (12F509, a reset every 18,000 cycles)
-# and sleeping until the watchdog ends each sleep (10F200, TMR0 on
+# and sleeping until the watchdog ends each sleep (10F202, TMR0 on
 # T0CKI), and a random program (tests/lockstep/random_program.py); then
 # inputs.asm with 300 presses from a stimulus file; and the sleep on the
 # 12F509, where gpsim goes on after the SLEEP: the comparison must end
@@ -19,7 +19,7 @@ watchdog() {  # part, config word, sleeps, T0CS, image
     "$root/tests/lockstep/watchdog.asm"
 }
 watchdog p12f509 0xfee 0 0 "$work/running.hex"
-watchdog p10f200 0xfef 1 1 "$work/sleeping.hex"
+watchdog p10f202 0xfef 1 1 "$work/sleeping.hex"
 watchdog p12f509 0xfee 1 0 "$work/departs.hex"
 python3 "$root/tests/lockstep/random_program.py" 1 p16f505 >"$work/random.asm"
 gpasm -q -a inhx8m -o "$work/random.hex" "$work/random.asm"
@@ -35,7 +35,7 @@ gpasm -q -p p12c509 -D CONFIG=0x0fea -D PORT7=0 -o "$work/inputs.hex" "$root/tes
 # arguments | what standard output must say
 runs=(
   "10000 $work/running.hex p12f509 10000000|1000 checkpoints match"
-  "10000 $work/sleeping.hex p10f200 10000000|checkpoints match"
+  "10000 $work/sleeping.hex p10f202 10000000|checkpoints match"
   "10000 $work/random.hex p16f505 10000000 stdlogic|1000 checkpoints match"
   "1000 --stimulus $work/presses.csv $work/inputs.hex p12c509 1000000|1000 checkpoints match"
   "10000 $work/departs.hex p12f509 10000000|then gpsim wakes from the watchdog after the SLEEP (a)"
