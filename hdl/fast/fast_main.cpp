@@ -14,7 +14,8 @@
 // the pin changes as "cycle port bit level" lines, as trace_tb reads them.
 // --early-fetch reads the program memory at the core's Fetch address on
 // the clock edge. --watchdog says the config word runs the watchdog: a
-// sleep ends the run only without it, and when no pin change is to come.
+// sleep ends the run only without it or with MCLR low, and when no pin
+// change is to come.
 // --every K prints only every Kth line, and the last; --from C only the
 // lines of instructions that start in cycle C or later. --checkpoint K
 // prints, instead of the trace, the state at the first instruction
@@ -218,6 +219,7 @@ class Bench {
   // T0SE, PSA or PS.
   bool changes_option() const { return ((top_.view_w ^ top_.view_option) & 0x3F) != 0; }
   bool busy() const { return top_.view_busy != 0; }
+  bool mclr_high() const { return top_.mclr_high != 0; }
   bool asleep() const { return top_.view_awake == 0; }
   uint16_t addr() const { return top_.addr; }
   uint16_t data() const { return top_.data; }
@@ -356,10 +358,10 @@ int main(int argc, char** argv) {
   // the cycle of the last checkpoint or sync written.
   uint64_t mark = checkpoint, stopped = 0;
   const uint64_t lines = checkpoint ? UINT64_MAX : steps;
-  // A sleep without the watchdog ends the run unless a pin change is
-  // still to come, which may end it.
+  // A sleep without the watchdog, or MCLR low for good, ends the run
+  // unless a pin change is still to come, which may end it.
   while (n < lines && (!checkpoint || mark <= steps) &&
-         (!bench->asleep() || watchdog || next < changes.size())) {
+         (!bench->asleep() || next < changes.size() || (watchdog && bench->mclr_high()))) {
     if (!bench->busy() && !bench->asleep()) {
       const uint64_t before = line.cycle;  // the instruction before's start
       pending = true;

@@ -53,6 +53,9 @@ entity fast_top is
     addr        : out std_logic_vector(10 downto 0);
     data        : out std_logic_vector(11 downto 0);
     view        : out core_view;                       -- the core's
+    -- MCLR high, as trace_tb tells it for its rule of when to end: the pin
+    -- of its own and the pins of port 6 that PORT6_HIGH drives high
+    mclr_high   : out std_logic;
     ram_bytes   : out std_logic_vector(7 downto 0);   -- the part's registers
     reset_vector : out std_logic_vector(10 downto 0));
 end entity fast_top;
@@ -120,6 +123,7 @@ begin
            mclr => mclr, t0cki => t0cki);
   addr <= address;
   data <= word;
+  mclr_high <= '1' when mclr = '1' and (pins6 or not OUTSIDE6) = x"FF" else '0';
   ram_bytes <= std_logic_vector(to_unsigned(gpr_bytes(facts(PART)), 8));
   reset_vector <= std_logic_vector(to_unsigned(facts(PART).prog_words - 1, 11));
 end architecture rtl;

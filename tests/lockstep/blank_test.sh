@@ -45,7 +45,7 @@ for case in "${cases[@]}"; do
   fi
   # MCLR low for good holds the watchdog too: the trace ends.
   printf 'cycle,pin,level\n100,mclr,0\n' >"$work/low.csv"
-  lines=$(timeout 60 "$root/hdl/trace.sh" "${fetch[@]}" --stimulus "$work/low.csv" "$hex" "$part" \
+  lines=$(timeout 60 "$root/hdl/trace.sh" --both "${fetch[@]}" --stimulus "$work/low.csv" "$hex" "$part" \
     "$count" "$flavour" 2>/dev/null | wc -l) || true
   if [ "$lines" -lt 2 ] || [ "$lines" -gt 100 ]; then
     echo "FAIL: $part: with MCLR low for good from cycle 100 the trace has $lines lines" >&2
