@@ -9,7 +9,8 @@
 -- TO, clears PD and stops the core with the clock running. The watchdog,
 -- on when the config word's WDTE bit is set, counts instruction cycles,
 -- asleep or not; CLRWDT, SLEEP, an OPTION that changes the watchdog's
--- prescaler ratio, power-on and the timeout itself start it again. When
+-- prescaler ratio, power-on (as if by the first instruction, in cycle 0)
+-- and the timeout itself start it again. When
 -- an instruction starting in cycle c starts it again, it times out at the
 -- end of cycle c + P, with P = WDT_CYCLES times 2^PS when the prescaler is
 -- the watchdog's (PSA = 1), else WDT_CYCLES: the instruction in that
@@ -149,7 +150,9 @@ begin
         sleeping <= false;
         to_flag <= '1';
         pd_flag <= '1';
-        count <= (others => '0');
+        -- as if started again in the cycle of the first instruction, as
+        -- gpsim measures: one less than 0, which the cycle counts up to 0
+        count <= (others => '1');
       elsif ce = '1' then
         count <= count + 1;
         if clear or timeout then

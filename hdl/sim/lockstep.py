@@ -244,7 +244,7 @@ DEPARTURES = [
     Departure("c", "no watchdog on the 16C5x: gpsim ignores WDTE, and SLEEP never wakes",
               "the core's watchdog times out at c + P + 1 after the instruction at c that last "
               "started it again (CLRWDT, SLEEP, an OPTION write that changes its ratio, "
-              "power-on at -1, a timeout), and resets with TO = 0, and PD = 0 in sleep",
+              "power-on at 0, a timeout), and resets with TO = 0, and PD = 0 in sleep",
               no_watchdog),
     Departure("u", "codes no instruction has: gpsim runs 0x00D to 0x00F as TRIS and 0x041 to "
                    "0x05F as CLRW",
@@ -282,7 +282,7 @@ class Compare:
             self.headers = (gpsim.readline().rstrip("\n"), core.readline().rstrip("\n"))
         self.last, self.woke, self.moved = POWER_ON, False, False
         self.osccal = run.osccal
-        self.clear = -1              # power-on starts the watchdog
+        self.clear = 0               # power-on starts the watchdog, as if in cycle 0
         self.option = 0xFF           # OPTION at reset
 
     def timeout_at(self):

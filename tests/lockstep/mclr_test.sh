@@ -7,7 +7,8 @@
 # tests/lockstep/mclr.asm, pressed in sleep (cycles 20 to 29) and then
 # while running (50 to 59): no instruction starts while MCLR is low, the
 # reset vector's instruction starts as it rises, with TO = 1 and PD = 0
-# after the sleep and both 1 after running.
+# after the sleep and both 1 after running; and the release starts the
+# watchdog again (tests/lockstep/poweron.asm, on a part of each kind).
 #
 #   mclr_test.sh MORVELIN FLAVOUR
 set -euo pipefail
@@ -52,5 +53,22 @@ for part in $(part_names); do
     }
     END { if (!failed && seen != 2) { print "FAIL: " part ": no line at cycles 30 and 60" > "/dev/stderr"; exit 1 }
           exit failed }' "$work/core.csv" || status=1
+
+  # The release starts the watchdog again, as if in the cycle before: a
+  # program that never clears it, at 1:128 of a 32,768 Hz part's period
+  # (18,874 cycles), is reset 18,874 cycles after the release at 30, on a
+  # part of each kind.
+  [[ $part =~ ^(p10f200|p12f509|p16c54|p16f505)$ ]] || continue
+  gpasm -p "$processor" -D CONFIG="$(printf 0x%x $((16#$config | 16#${facts[wdte]})))" \
+    -o "$work/poweron.hex" "$root/tests/lockstep/poweron.asm" >"$work/gpasm.log" ||
+    { cat "$work/gpasm.log"; exit 1; }
+  printf 'cycle,pin,level\n20,%s,0\n30,%s,1\n' "$pin" "$pin" >"$work/press.csv"
+  "$root/hdl/trace.sh" "${fetch[@]}" --fosc 32768 --stimulus "$work/press.csv" "$work/poweron.hex" "$part" \
+    12700 "$flavour" >"$work/core.csv"
+  IFS=, read -r _ _ at _ _ _ bits _ < <(grep "^[0-9]*,18904," "$work/core.csv" || true)
+  if [ "${at:-}" != "$(printf %03x "$vector")" ] || (( 16#${bits:-10} & 0x10 )); then
+    echo "FAIL: $part: no watchdog reset at cycle 18904, 18,874 after MCLR's release" >&2
+    status=1
+  fi
 done
 exit $status

@@ -3,8 +3,10 @@
 # watchdog.asm, built with the watchdog on, resets a running program
 # without the prescaler and with it (1:2), and ends a sleep, both ways;
 # built with it off, it runs past the period without a reset; OPTION
-# writes that do and do not change the ratio start it again or not; and
-# after a write to OSCCAL the core's period stays the data sheets'.
+# writes that do and do not change the ratio start it again or not; after
+# a write to OSCCAL the core's period stays the data sheets'; and at
+# 32,768 Hz, a program that never clears it is reset first at 1:128 of
+# the period that power-on started.
 # gpsim resets a running 12C50x or 16F505 as the core does, so those runs
 # go on past the timeout; its sleep goes on after the SLEEP there, and it
 # has no watchdog on the 16C5x: there hdl/lockstep.sh checks the core's
@@ -41,5 +43,11 @@ for part in $(part_names); do
       { cat "$work/gpasm.log"; exit 1; }
     "$root/hdl/lockstep.sh" --both "$hex" "$part" "$count" "$flavour" || status=1
   done
+  # the first timeout after power-on, at 1:128 of a 32,768 Hz part's
+  # period (147.456 cycles at 1:1), on a part of each kind
+  [[ $part =~ ^(p10f200|p12f509|p16c54|p16f505)$ ]] || continue
+  gpasm -p "$processor" -D CONFIG="$(printf 0x%x $((16#$config | 16#$wdte)))" -o "$work/poweron.hex" \
+    "$root/tests/lockstep/poweron.asm" >"$work/gpasm.log" || { cat "$work/gpasm.log"; exit 1; }
+  "$root/hdl/lockstep.sh" --fosc 32768 "$work/poweron.hex" "$part" 13000 "$flavour" || status=1
 done
 exit $status
