@@ -48,6 +48,6 @@ for part in $(part_names); do
   [[ $part =~ ^(p10f200|p12f509|p16c54|p16f505)$ ]] || continue
   gpasm -p "$processor" -D CONFIG="$(printf 0x%x $((16#$config | 16#$wdte)))" -o "$work/poweron.hex" \
     "$root/tests/lockstep/poweron.asm" >"$work/gpasm.log" || { cat "$work/gpasm.log"; exit 1; }
-  "$root/hdl/lockstep.sh" --fosc 32768 "$work/poweron.hex" "$part" 13000 "$flavour" || status=1
+  "$root/hdl/lockstep.sh" --both --fosc 32768 "$work/poweron.hex" "$part" 13000 "$flavour" || status=1
 done
 exit $status
