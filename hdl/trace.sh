@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a program image on the bundled 12-bit core and prints its trace.
 #
-#   hdl/trace.sh [--stimulus FILE] [--wave FILE.ghw|FILE.vcd] [--early-fetch]
+#   hdl/trace.sh [--fast|--both] [--every K] [--from C] [--checkpoint K]
+#                [--stimulus FILE] [--wave FILE.ghw|FILE.vcd] [--early-fetch]
 #                [--fosc HZ] IMAGE PART N [viewlogic|stdlogic]
 #
 # IMAGE is an Intel HEX file, PART one of the parts in hdl/lib/parts.tsv
@@ -24,7 +25,14 @@
 # oscillator in Hz (default 4000000): the watchdog times out after 18 ms
 # of its instruction cycles, as gpsim counts them (hdl/lib/image.py).
 # Fewer than N lines come out when the program sleeps with the watchdog
-# off.
+# off. --fast runs the same core compiled by Verilator from GHDL's
+# synthesis (hdl/fast), with the same output, hundreds of times faster;
+# its waveform is a VCD file. --both runs it under GHDL and compiled, and
+# fails where the two traces differ. --every K prints only every Kth
+# instruction's line, and the last. With --fast, --from C prints only the
+# lines of instructions that start in cycle C or later, and --checkpoint K,
+# instead of the trace, the state at the first instruction boundary at or
+# after every Kth cycle up to cycle N (hdl/fast/fast_main.cpp says how).
 set -euo pipefail
 script=trace.sh
 # shellcheck source=lib/flow.sh
@@ -32,10 +40,21 @@ source "$(dirname "$0")/lib/flow.sh"
 # shellcheck source=lib/parts.sh
 source "$hdl/lib/parts.sh"
 
-usage="usage: hdl/trace.sh [--stimulus FILE] [--wave FILE.ghw|FILE.vcd] [--early-fetch] [--fosc HZ] IMAGE PART N [viewlogic|stdlogic]"
-stimulus='' wave=() fetch=()
+usage="usage: hdl/trace.sh [--fast|--both] [--every K] [--from C] [--checkpoint K] [--stimulus FILE] [--wave FILE.ghw|FILE.vcd] [--early-fetch] [--fosc HZ] IMAGE PART N [viewlogic|stdlogic]"
+stimulus='' wave=() fetch=() fast=false both=false every=1 compiled=()
 while [ $# -gt 0 ]; do
   case $1 in
+    --fast)
+      fast=true
+      shift ;;
+    --both)
+      both=true
+      shift ;;
+    --every | --from | --checkpoint)
+      [ $# -ge 2 ] || usage_error "$usage"
+      if [ "$1" = --from ]; then count_argument C "$2"; else count_argument K "$2"; fi
+      if [ "$1" = --every ]; then every=$2; else compiled+=("$1" "$2"); fi
+      shift 2 ;;
     --stimulus)
       stimulus_option "$@"
       shift "$shifted" ;;
@@ -66,6 +85,15 @@ part_facts "$2"
 generics=("PART=$2" "${fetch[@]}")
 steps=$3
 count_argument N "$steps"
+if $fast && $both; then
+  usage_error "$usage"
+fi
+if ! $fast && [ ${#compiled[@]} -gt 0 ]; then
+  usage_error "--from and --checkpoint need --fast"
+fi
+if $fast && [[ ${wave[*]} == --wave=* ]]; then
+  usage_error "the compiled core writes VCD waveforms: --wave FILE.vcd"
+fi
 flavour_option "$flavour"
 case $flavour in
   viewlogic) rom=("$hdl/sim/picrom_vlbit.vhd" "$hdl/sim/trace_viewlogic.vhd") ;;
@@ -98,10 +126,26 @@ if [ -n "$stimulus" ]; then
   generics+=(STIMULUS=stimulus.txt)
 fi
 
+# shellcheck source=fast/fast.sh
+source "$hdl/fast/fast.sh"
+if $fast; then
+  fast_trace "$name.VHD" "$flavour" "$steps" --every "$every" "${compiled[@]}" \
+    ${wave:+--wave "${wave#--vcd=}"} -- "${generics[@]}"
+  exit
+fi
 {
   analyse_synth --std=08
   ghdl -a --std=08 "${core_files[@]}" "$hdl/sim/trace_tb.vhd" "$name.VHD" "${rom[@]}"
   ghdl --elab-run --std=08 "trace_$flavour" -gSTEPS="$steps" "${generics[@]/#/-g}" \
     --ieee-asserts=disable "${wave[@]}"
 } >&2 || fail "the simulation failed"
-cat trace.csv
+if [ "$every" -eq 1 ]; then
+  mv trace.csv lines.csv
+else
+  python3 "$hdl/fast/every.py" "$every" <trace.csv >lines.csv
+fi
+if $both; then
+  fast_trace "$name.VHD" "$flavour" "$steps" --every "$every" -- "${generics[@]}" >fast.csv
+  fast_same lines.csv fast.csv
+fi
+cat lines.csv

@@ -68,10 +68,10 @@ stimulus_option() {  # arguments...
 }
 
 # Checks a count that the command line gives (N, CYCLES): a whole number
-# from 1 to 999999999, or the script ends with status 2.
+# from 1 to 1000000000, or the script ends with status 2.
 count_argument() {  # its name in messages, value
-  if ! [[ $2 =~ ^[0-9]{1,9}$ ]] || ((10#$2 == 0)); then
-    usage_error "$1 must be a whole number from 1 to 999999999, not '$2'"
+  if ! [[ $2 =~ ^[0-9]{1,10}$ ]] || ((10#$2 == 0 || 10#$2 > 1000000000)); then
+    usage_error "$1 must be a whole number from 1 to 1000000000, not '$2'"
   fi
 }
 

@@ -166,7 +166,9 @@ class Part:
             reach = after
         return limit
 
-    def script(self, filled):
+    def start(self, filled):
+        """The script's start: the part loaded and reset, the pins and the
+        stimulus set up."""
         lines = ["module library libgpsim_modules.so.0", f"load {self.cpu} {filled}",
                  f"frequency {self.fosc}"]
         for pin in self.pulled:
@@ -176,11 +178,17 @@ class Part:
         if self.osccal:
             # gpsim's OSCCAL after reset, where the data sheet gives another
             lines.append(f"osccal = 0x{self.osccal}")
-        lines += self.commands
-        lines += [f"break e 0x{address:x}" for address in range(self.words) if address != self.free]
+        return lines + self.commands
+
+    def breaks(self):
+        """The breakpoints the trace runs between."""
+        lines = [f"break e 0x{address:x}" for address in range(self.words) if address != self.free]
         if self.bound >= 0:
             lines.append(f"break c {self.bound}")
-        lines += self.macros() + self.show()
+        return lines
+
+    def script(self, filled):
+        lines = self.start(filled) + self.breaks() + self.macros() + self.show()
         return "\n".join(lines) + "\n"
 
 
@@ -268,18 +276,23 @@ class Reader:
             if part.tris[t] == "track":
                 self.tracked[t] = self.prev_w
         self.lines += 1
-        reg = state.reg.get
         fields = [f"{self.lines}", f"{self.prev_cycles}", f"{self.prev_pc:03x}", f"{op:03x}"]
-        fields += [f"{value:02x}" for value in (state.w, state.tmr0, status, reg(4, 0), reg(5, 0),
-                                                reg(6, 0), reg(7, 0), state.option)]
+        self.out.write(",".join(fields + self.state_fields(status)) + "\n")
+        if self.lines == part.count:
+            raise End(0)
+
+    def state_fields(self, status):
+        """The trace's columns from w to ram, as the state holds them."""
+        part, state = self.part, self.state
+        reg = state.reg.get
+        fields = [f"{value:02x}" for value in (state.w, state.tmr0, status, reg(4, 0), reg(5, 0),
+                                               reg(6, 0), reg(7, 0), state.option)]
         for i, symbol in enumerate(part.tris):
             value = 255 if symbol == "-" else self.tracked[i] if symbol == "track" else \
                 state.symbols.get(symbol, 0)
             fields.append(f"{value:02x}")
         fields.append("".join(f"{reg(address, 0):02x}" for address in part.ram))
-        self.out.write(",".join(fields) + "\n")
-        if self.lines == part.count:
-            raise End(0)
+        return fields
 
     def next_from(self, cycles):
         self.prev_cycles, self.prev_pc, self.prev_w = cycles, self.pc, self.state.w
@@ -376,11 +389,9 @@ def die_with_parent():
     ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL)
 
 
-def run(part, work, out):
-    """Runs gpsim on the part's script and reads its output as it comes: a
-    script error (gpsim then prints without end) or a sleep that nothing
-    ends (gpsim then runs without end) stops the reading; the time limit
-    stops anything else. gpsim is stopped when the reading stops."""
+def prepare(part, work):
+    """Reads the image and the stimulus (Part.setup) and writes the copy of
+    the image that gpsim loads, in folder work; returns its path."""
     filled = f"{work}/filled.hex"
     # morvelin's ROM answers 0 (NOP) where the image gives no word, gpsim
     # reads 0x3FFF there: gpsim gets a copy of the image whose empty program
@@ -393,6 +404,15 @@ def run(part, work, out):
     part.setup()
     if not part.found.given:
         give_config(filled, part.found.config)
+    return filled
+
+
+def run(part, work, out):
+    """Runs gpsim on the part's script and reads its output as it comes: a
+    script error (gpsim then prints without end) or a sleep that nothing
+    ends (gpsim then runs without end) stops the reading; the time limit
+    stops anything else. gpsim is stopped when the reading stops."""
+    filled = prepare(part, work)
     with open(f"{work}/run.stc", "w") as script:
         script.write(part.script(filled))
     out.write(tracefile.HEADER + "\n")

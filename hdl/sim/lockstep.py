@@ -259,16 +259,57 @@ DEPARTURES = [
               "core's watchdog times out at c + P + 1 after the instruction at c that last "
               "started it again, and the comparison ends at the core's line at the reset "
               "vector then", oscillator),
+    Departure("r", "in its run mode gpsim works TMR0 out only as it is read: where TMR0 stops "
+                   "counting (an OPTION write, a reset) it loses the counts since TMR0 was last "
+                   "read, and counts on from there",
+              "TMR0 keeps its count; not a departure of the line by line trace, which reads TMR0 "
+              "before every instruction: the comparison at checkpoints (checkpoint.py) reads it "
+              "at the start of each instruction where it may stop", None),
 ]
 
 
 class Compare:
-    def __init__(self, run, gpsim_path, core_path):
+    """The comparison of two traces. Where they start after reset, start
+    says how many instructions ran before, and follow() has taken the
+    core's lines before theirs."""
+
+    def __init__(self, run, gpsim_path, core_path, start=0):
         self.run = run
+        self.start = start
         self.gnames, self.gpsim = tracefile.read(gpsim_path)
         self.names, self.core = tracefile.read(core_path)
         with open(gpsim_path) as gpsim, open(core_path) as core:
             self.headers = (gpsim.readline().rstrip("\n"), core.readline().rstrip("\n"))
+        self.last, self.woke, self.moved = POWER_ON, False, False
+        self.osccal = run.osccal
+        self.clear = 0               # power-on starts the watchdog, as if in cycle 0
+        self.option = 0xFF           # OPTION at reset
+
+    def timeout_at(self):
+        """The cycle the core's watchdog times out in, as the lines so far
+        leave it."""
+        return self.clear + self.run.period(self.option) + 1
+
+    def follow(self, core):
+        """Takes the core's line: what it leaves of the watchdog, OPTION and
+        OSCCAL, and the line before the next."""
+        run = self.run
+        op, pc, cycle = core.value("opcode"), core.value("pc"), core.value("cycle")
+        status, option = core.value("status"), core.value("option")
+        timeout_at = self.timeout_at()
+        # What starts the watchdog again: CLRWDT, SLEEP, an OPTION write
+        # that changes its period, and a reset by the watchdog or a
+        # wake-up (as if in the cycle before the reset vector's).
+        if op in (SLEEP, CLRWDT) or (op == OPTION and run.period(option) != run.period(self.option)):
+            self.clear = cycle
+        self.woke = self.last.op == SLEEP and pc == run.vector and bit(status, GPWUF)
+        if pc == run.vector and (cycle >= timeout_at - 1 or self.woke):
+            self.clear = cycle - 1
+        self.option = option
+        if self.osccal is not None:
+            self.moved = self.moved or core.value("r5") != self.osccal
+            self.osccal = core.value("r5")
+        self.last = before(core)
 
     def line(self, lines, i):
         return lines[i] if i < len(lines) else None
@@ -311,7 +352,7 @@ class Compare:
                 + (" GPWUF=1" if found.gpwuf else ""))
             self.show_line(found.line)
             raise Done(1)
-        print(f"{found.line} instructions match ({run.what}), then {event}; "
+        print(f"{self.start + found.line} instructions match ({run.what}), then {event}; "
               "the core resets as the data sheets say")
         raise Done(0)
 
@@ -321,51 +362,33 @@ class Compare:
             say("the headers differ")
             self.show(self.headers[1], self.headers[0])
             raise Done(1)
-        last, woke, moved = POWER_ON, False, False
-        osccal = run.osccal
-        clear = 0                    # power-on starts the watchdog, as if in cycle 0
-        option = 0xFF                # OPTION at reset
         for i in range(max(len(self.core), len(self.gpsim))):
             core, gpsim = self.line(self.core, i), self.line(self.gpsim, i)
-            timeout_at = clear + run.period(option) + 1
             if core is None or gpsim is None or core.text != gpsim.text:
-                at = At(i, core, gpsim, last, woke, timeout_at, self.core, moved)
+                at = At(i, core, gpsim, self.last, self.woke, self.timeout_at(), self.core,
+                        self.moved)
                 for departure in DEPARTURES:
                     found = departure.check(run, at) if departure.check else None
                     if found in (DIFFER, GOES_ON):
                         break
                     if isinstance(found, Ends):
-                        print(f"{i} instructions match ({run.what}), then {found.event} "
-                              f"({departure.letter})")
+                        print(f"{self.start + i} instructions match ({run.what}), then "
+                              f"{found.event} ({departure.letter})")
                         raise Done(0)
                     if found:
                         self.reset(found, departure.letter)
                 if found != GOES_ON:
                     self.differ(i)
-            op, pc, cycle = core.value("opcode"), core.value("pc"), core.value("cycle")
-            status, new_option = core.value("status"), core.value("option")
-            # What starts the watchdog again: CLRWDT, SLEEP, an OPTION write
-            # that changes its period, and a reset by the watchdog or a
-            # wake-up (as if in the cycle before the reset vector's).
-            if op in (SLEEP, CLRWDT) or (op == OPTION and run.period(new_option) != run.period(option)):
-                clear = cycle
-            woke = last.op == SLEEP and pc == run.vector and bit(status, GPWUF)
-            if pc == run.vector and (cycle >= timeout_at - 1 or woke):
-                clear = cycle - 1
-            option = new_option
-            if osccal is not None:
-                moved = moved or core.value("r5") != osccal
-                osccal = core.value("r5")
-            last = before(core)
-        print(f"{len(self.core)} instructions match ({run.what})")
+            self.follow(core)
+        print(f"{self.start + len(self.core)} instructions match ({run.what})")
         raise Done(0)
 
 
-def main():
-    gpsim_path, core_path, path, part, flavour, fosc = sys.argv[1:7]
-    stimulus_path = sys.argv[7] if len(sys.argv) > 7 else None
+def make_run(path, part, flavour, fosc, stimulus_path):
+    """What the comparison knows of the part and the program at path, run
+    at oscillator frequency fosc."""
     columns = parts.row(part)
-    found = image.facts(path, columns, int(fosc))
+    found = image.facts(path, columns, fosc)
     image.note(SCRIPT, found)
     mclr = []
     if stimulus_path and found.held:
@@ -375,11 +398,17 @@ def main():
             say(str(refused))
             sys.exit(1)
         mclr = [(change.cycle, change.level) for change in changes if change.pin == found.held]
-    run = Run(what=f"{part}, {flavour}", vector=int(columns["words"]) - 1,
-              wdt=found.wdt_cycles * 1000 + found.wdt_milli, watchdog=found.watchdog,
-              gpsim_wdt=columns["gpsim_wdt"], mclr=mclr,
-              osccal=None if columns["osccal"] == "-" else int(columns["osccal"], 16),
-              own_clock=columns["gpsim_clock"] not in ("-", fosc))
+    return Run(what=f"{part}, {flavour}", vector=int(columns["words"]) - 1,
+               wdt=found.wdt_cycles * 1000 + found.wdt_milli, watchdog=found.watchdog,
+               gpsim_wdt=columns["gpsim_wdt"], mclr=mclr,
+               osccal=None if columns["osccal"] == "-" else int(columns["osccal"], 16),
+               own_clock=columns["gpsim_clock"] not in ("-", str(fosc)))
+
+
+def main():
+    gpsim_path, core_path, path, part, flavour, fosc = sys.argv[1:7]
+    stimulus_path = sys.argv[7] if len(sys.argv) > 7 else None
+    run = make_run(path, part, flavour, int(fosc), stimulus_path)
     try:
         Compare(run, gpsim_path, core_path).compare()
     except Done as done:

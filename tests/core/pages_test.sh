@@ -12,7 +12,7 @@ flavour=$2 part=$3 image=$4
 root=$(cd "$(dirname "$0")/../.." && pwd)
 limit=1000
 
-trace=$("$root/hdl/trace.sh" "$image" "$part" $limit "$flavour")
+trace=$("$root/hdl/trace.sh" --both "$image" "$part" $limit "$flavour")
 last=$(tail -n 1 <<<"$trace")
 ran=$(cut -d, -f1 <<<"$last")
 portb=$(cut -d, -f10 <<<"$last")

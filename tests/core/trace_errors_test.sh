@@ -23,6 +23,13 @@ cases=(
   "$counter p16c54 ten|N must be a whole number from 1"
   "$counter p16c54 -5|N must be a whole number from 1"
   "$counter p16c54 4294967297|N must be a whole number from 1"
+  "$counter p16c54 1000000001|N must be a whole number from 1 to 1000000000"
+  "--fast $counter p16c54 1000000001|N must be a whole number from 1 to 1000000000"
+  "--every 0 $counter p16c54 5|K must be a whole number from 1"
+  "--fast --checkpoint x $counter p16c54 5|K must be a whole number from 1"
+  "--checkpoint 10 $counter p16c54 5|--from and --checkpoint need --fast"
+  "--fast --both $counter p16c54 5|usage:"
+  "--fast --wave $work/run.ghw $counter p16c54 5|the compiled core writes VCD waveforms"
   "$counter p16c54 5 verilog|unknown ROM flavour 'verilog'"
   "$counter p16c54|usage:"
 )

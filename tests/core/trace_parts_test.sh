@@ -31,7 +31,7 @@ status=0
 for case in "${cases[@]}"; do
   IFS='|' read -r part pcs fsr <<<"$case"
   for flavour in viewlogic stdlogic; do
-    trace=$("$root/hdl/trace.sh" "$image" "$part" 2 "$flavour")
+    trace=$("$root/hdl/trace.sh" --both "$image" "$part" 2 "$flavour")
     got_pcs=$(tail -n +2 <<<"$trace" | cut -d, -f3 | tr '\n' ' ')
     got_fsr=$(sed -n 2p <<<"$trace" | cut -d, -f8)
     if [ "$got_pcs" != "$pcs " ] || [ "$got_fsr" != "$fsr" ]; then

@@ -22,7 +22,7 @@ for part in p10f200 p12c509 p16c57 p16f505; do
   gpasm -p "${part#p}" -D CONFIG="0x${facts[config]}" -o "$work/codes.hex" \
     "$root/tests/core/unused_codes.asm" >"$work/gpasm.log" ||
     { cat "$work/gpasm.log"; exit 1; }
-  "$root/hdl/trace.sh" "$work/codes.hex" "$part" 100 stdlogic >"$work/trace.csv"
+  "$root/hdl/trace.sh" --both "$work/codes.hex" "$part" 100 stdlogic >"$work/trace.csv"
   python3 - "$work/trace.csv" "$part" <<'EOF_CHECK' || status=1
 import csv, sys
 rows = list(csv.DictReader(open(sys.argv[1])))
@@ -39,6 +39,6 @@ sys.exit(1 if unused or seen != 3 else 0)
 EOF_CHECK
 done
 gpasm -p 12c509 -D CONFIG=0xfea -o "$work/codes.hex" "$root/tests/core/unused_codes.asm" >/dev/null
-"$root/hdl/lockstep.sh" "$work/codes.hex" p12c509 100 stdlogic 2>/dev/null | grep -F '(u)' ||
+"$root/hdl/lockstep.sh" --both "$work/codes.hex" p12c509 100 stdlogic 2>/dev/null | grep -F '(u)' ||
   { echo "FAIL: lockstep.sh did not stop at a code gpsim runs" >&2; status=1; }
 exit $status

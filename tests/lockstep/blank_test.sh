@@ -29,7 +29,7 @@ for case in "${cases[@]}"; do
   hex=$work/$part.hex
   gpasm -p "${part#p}" -o "$hex" "$root/tests/lockstep/blank.asm" >"$work/gpasm.log" ||
     { cat "$work/gpasm.log"; exit 1; }
-  if ! "$root/hdl/lockstep.sh" "${fetch[@]}" "$hex" "$part" "$count" "$flavour" >"$work/out" 2>"$work/err"; then
+  if ! "$root/hdl/lockstep.sh" --both "${fetch[@]}" "$hex" "$part" "$count" "$flavour" >"$work/out" 2>"$work/err"; then
     cat "$work/out" "$work/err" >&2
     status=1
   elif [ "$(cat "$work/out")" != "$want" ] || [ "$(cat "$work/err")" != "lockstep.sh: $note" ]; then
@@ -37,7 +37,7 @@ for case in "${cases[@]}"; do
     status=1
   fi
   # The core's own trace: the watchdog's reset, TO = 0.
-  "$root/hdl/trace.sh" "${fetch[@]}" "$hex" "$part" "$count" "$flavour" >"$work/core.csv" 2>"$work/err"
+  "$root/hdl/trace.sh" --both "${fetch[@]}" "$hex" "$part" "$count" "$flavour" >"$work/core.csv" 2>"$work/err"
   IFS=, read -r _ _ pc _ _ _ status_bits _ < <(grep "^[0-9]*,$reset," "$work/core.csv" || true)
   if [ "${pc:-}" != "$vector" ] || (( 16#${status_bits:-10} & 0x10 )); then
     echo "FAIL: $part: no watchdog reset at cycle $reset: $(grep "^[0-9]*,$reset," "$work/core.csv")" >&2
@@ -45,7 +45,7 @@ for case in "${cases[@]}"; do
   fi
   # MCLR low for good holds the watchdog too: the trace ends.
   printf 'cycle,pin,level\n100,mclr,0\n' >"$work/low.csv"
-  lines=$(timeout 60 "$root/hdl/trace.sh" "${fetch[@]}" --stimulus "$work/low.csv" "$hex" "$part" \
+  lines=$(timeout 60 "$root/hdl/trace.sh" --both "${fetch[@]}" --stimulus "$work/low.csv" "$hex" "$part" \
     "$count" "$flavour" 2>/dev/null | wc -l) || true
   if [ "$lines" -lt 2 ] || [ "$lines" -gt 100 ]; then
     echo "FAIL: $part: with MCLR low for good from cycle 100 the trace has $lines lines" >&2

@@ -1,7 +1,8 @@
 # shellcheck shell=bash
 # shellcheck disable=SC2034  # sets what the sourcing test uses
-# What the lockstep tests of pins, the watchdog, wake-up, MCLR and T0CKI
-# share; sourced with the converter as $1 and, where the test takes one,
+# What the lockstep tests of pins, the watchdog, wake-up, MCLR and T0CKI,
+# and those of the compiled core (tests/fast), share; sourced with the
+# converter as $1 and, where the test takes one,
 # the ROM flavour as $2. Sets root, work (removed at the end), status, and
 # fetch: the stdlogic runs read the ROM a cycle early, as block RAM does.
 # The part table comes from hdl/lib/parts.sh: part_names, and part_facts,

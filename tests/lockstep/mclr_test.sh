@@ -32,13 +32,13 @@ for part in $(part_names); do
   printf 'cycle,pin,level\n20,%s,0\n30,%s,1\n' "$pin" "$pin" >"$work/once.csv"
   if [ "$pin" != mclr ] && [ "$gpsim" != - ]; then
     for sleeps in 0 1; do
-      "$root/hdl/lockstep.sh" "${fetch[@]}" --stimulus "$work/once.csv" "$work/$part-$sleeps.hex" "$part" 40 \
+      "$root/hdl/lockstep.sh" --both "${fetch[@]}" --stimulus "$work/once.csv" "$work/$part-$sleeps.hex" "$part" 40 \
         "$flavour" || status=1
     done
   fi
 
   printf '50,%s,0\n60,%s,1\n' "$pin" "$pin" >>"$work/once.csv"
-  "$root/hdl/trace.sh" "${fetch[@]}" --stimulus "$work/once.csv" "$work/$part-1.hex" "$part" 40 "$flavour" \
+  "$root/hdl/trace.sh" --both "${fetch[@]}" --stimulus "$work/once.csv" "$work/$part-1.hex" "$part" 40 "$flavour" \
     >"$work/core.csv"
   awk -F, -v vector="$vector" -v part="$part" 'NR == 1 { next }
     function bad(why) { print "FAIL: " part ": " why ": " $0 > "/dev/stderr"; failed = 1; exit }
@@ -63,7 +63,7 @@ for part in $(part_names); do
     -o "$work/poweron.hex" "$root/tests/lockstep/poweron.asm" >"$work/gpasm.log" ||
     { cat "$work/gpasm.log"; exit 1; }
   printf 'cycle,pin,level\n20,%s,0\n30,%s,1\n' "$pin" "$pin" >"$work/press.csv"
-  "$root/hdl/trace.sh" "${fetch[@]}" --fosc 32768 --stimulus "$work/press.csv" "$work/poweron.hex" "$part" \
+  "$root/hdl/trace.sh" --both "${fetch[@]}" --fosc 32768 --stimulus "$work/press.csv" "$work/poweron.hex" "$part" \
     12700 "$flavour" >"$work/core.csv"
   IFS=, read -r _ _ at _ _ _ bits _ < <(grep "^[0-9]*,18904," "$work/core.csv" || true)
   if [ "${at:-}" != "$(printf %03x "$vector")" ] || (( 16#${bits:-10} & 0x10 )); then

@@ -15,7 +15,7 @@ status=0
 for seed in "$@"; do
   python3 "$here/random_program.py" "$seed" "$part" >"$work/random.asm"
   gpasm -q -a inhx8m -o "$work/random.hex" "$work/random.asm"
-  if result=$("$here/../../hdl/lockstep.sh" "$work/random.hex" "$part" "$count"); then
+  if result=$("$here/../../hdl/lockstep.sh" --both "$work/random.hex" "$part" "$count"); then
     echo "seed $seed: $result"
   else
     echo "seed $seed fails; the program: python3 $here/random_program.py $seed $part" >&2

@@ -46,12 +46,12 @@ cycle,pin,level
 104,${port6}0,1
 EOF_STIMULUS
   for flavour in viewlogic stdlogic; do
-    "$root/hdl/lockstep.sh" --stimulus "$work/$part.csv" "$work/$part.hex" "$part" 150 \
+    "$root/hdl/lockstep.sh" --both --stimulus "$work/$part.csv" "$work/$part.hex" "$part" 150 \
       "$flavour" || status=1
   done
 
   awk -F, -v OFS=, 'NR > 1 { $1++ } { print }' "$work/$part.csv" >"$work/late.csv"
-  "$root/hdl/trace.sh" --stimulus "$work/late.csv" "$work/$part.hex" "$part" 150 >"$work/core.csv"
+  "$root/hdl/trace.sh" --both --stimulus "$work/late.csv" "$work/$part.hex" "$part" 150 >"$work/core.csv"
   "$root/hdl/gpsim-trace.sh" --stimulus "$work/$part.csv" "$work/$part.hex" "$part" 150 \
     >"$work/gpsim.csv"
   if cmp -s "$work/core.csv" "$work/gpsim.csv"; then
@@ -87,7 +87,7 @@ EOF_STIMULUS
     echo "58,${port6}1,1"
     for pin in "${mclr[@]}"; do echo "58,$pin,0"; done
   } >"$work/together.csv"
-  "$root/hdl/lockstep.sh" --stimulus "$work/together.csv" --early-fetch "$work/$part.hex" "$part" 150 \
+  "$root/hdl/lockstep.sh" --both --stimulus "$work/together.csv" --early-fetch "$work/$part.hex" "$part" 150 \
     stdlogic || status=1
 done
 

@@ -44,7 +44,7 @@ for part in $(part_names); do
     gpasm -p "$processor" -D CONFIG="0x$config" -D T0SE="$t0se" -D PSA="$psa" -D PS="$ps" \
       -o "$work/$part.hex" "$root/tests/lockstep/t0cki.asm" >"$work/gpasm.log" ||
       { cat "$work/gpasm.log"; exit 1; }
-    "$root/hdl/lockstep.sh" "${fetch[@]}" --stimulus "$work/$part.csv" "$work/$part.hex" "$part" 90 "$flavour" ||
+    "$root/hdl/lockstep.sh" --both "${fetch[@]}" --stimulus "$work/$part.csv" "$work/$part.hex" "$part" 90 "$flavour" ||
       status=1
   done
   turn=$((turn + 1))
@@ -62,7 +62,7 @@ for part in $(part_names); do
         level=$((1 - level))
       done
     } >"$work/$part-corners.csv"
-    "$root/hdl/lockstep.sh" "${fetch[@]}" --stimulus "$work/$part-corners.csv" "$work/$part-corners.hex" \
+    "$root/hdl/lockstep.sh" --both "${fetch[@]}" --stimulus "$work/$part-corners.csv" "$work/$part-corners.hex" \
       "$part" 40 "$flavour" || status=1
   done
 done

@@ -43,14 +43,14 @@ for part in $(part_names); do
     echo "30,$pin,$edge"
     echo "60,$pin,$((1 - edge))"
   } >"$work/$part.csv"
-  "$root/hdl/lockstep.sh" "${fetch[@]}" --stimulus "$work/$part.csv" "$work/$part.hex" "$part" 30 "$flavour" ||
+  "$root/hdl/lockstep.sh" --both "${fetch[@]}" --stimulus "$work/$part.csv" "$work/$part.hex" "$part" 30 "$flavour" ||
     status=1
   # the change in the cycle right after SLEEP's (cycle 9) wakes it at once
   printf 'cycle,pin,level\n0,%s,%s\n10,%s,%s\n' "$pin" $((1 - edge)) "$pin" "$edge" >"$work/next.csv"
-  "$root/hdl/lockstep.sh" "${fetch[@]}" --stimulus "$work/next.csv" "$work/$part.hex" "$part" 12 "$flavour" |
+  "$root/hdl/lockstep.sh" --both "${fetch[@]}" --stimulus "$work/next.csv" "$work/$part.hex" "$part" 12 "$flavour" |
     grep -F '(b)' || { echo "FAIL: $part: no wake-up in the cycle after SLEEP" >&2; status=1; }
 
-  "$root/hdl/trace.sh" "${fetch[@]}" --stimulus "$work/$part.csv" "$work/$part.hex" "$part" 30 "$flavour" \
+  "$root/hdl/trace.sh" --both "${fetch[@]}" --stimulus "$work/$part.csv" "$work/$part.hex" "$part" 30 "$flavour" \
     >"$work/core.csv"
   if ! tail -n 1 "$work/core.csv" | awk -F, -v at="$offset" '{
       why = index("0123456789abcdef", substr($16, at + 1, 1)) - 1

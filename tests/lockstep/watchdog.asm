@@ -7,8 +7,10 @@
 ; starts it again, the same ratio written again 768 cycles later does
 ; not. With OSCCAL 1 it first copies W to OSCCAL, as firmware does with
 ; the calibration value (here 0: the image has no word at the reset
-; vector). Assembled for each part with gpasm -p PART -D CONFIG=<config
-; word, watchdog on> -D PS=n -D SLEEPS=n -D OPTIONS=n -D OSCCAL=n.
+; vector). T0CS 1 gives TMR0 to T0CKI, which no edge counts (gpsim's
+; 10F20x clears TMR0 at a wake-up). Assembled for each part with gpasm -p
+; PART -D CONFIG=<config word, watchdog on> -D PS=n -D SLEEPS=n -D
+; OPTIONS=n -D OSCCAL=n -D T0CS=n.
         __config CONFIG
 RESETS  equ     0x10
 WHY     equ     0x11
@@ -22,12 +24,12 @@ COUNT   equ     0x12
         incf    RESETS, f
         movlw   0xff            ; TRIS bits no pin has, which a reset clears
         tris    6
-        movlw   0x08 | PS       ; the prescaler to the watchdog
+        movlw   0x08 | PS | T0CS << 5 ; the prescaler to the watchdog
         option
   if OPTIONS
 wait    decfsz  COUNT, f        ; 768 cycles, then the same ratio again
         goto    wait
-        movlw   0x08 | PS
+        movlw   0x08 | PS | T0CS << 5
         option
   else
         clrwdt

@@ -1,0 +1,411 @@
+// The testbench of the compiled core: hdl/sim/trace_tb.vhd's run, in C++
+// around the model Verilator makes of fast_top.vhd. It loads the program
+// words, resets the core with the first clock edge, gives the model the
+// stimulus of each cycle before the edge that starts it, and writes the
+// trace CSV on standard output, byte for byte as trace_tb writes it: per
+// instruction its number, the cycle it started in, its address and word,
+// and the state after it.
+//
+//   fast_core [--stimulus FILE] [--early-fetch] [--watchdog] [--every K]
+//             [--from C] [--checkpoint K] [--wave FILE.vcd] WORDS N
+//
+// WORDS holds the 2048 program words in hex, one a line, as PICROM answers
+// them (fast.sh reads them out under GHDL). N instructions run. FILE holds
+// the pin changes as "cycle port bit level" lines, as trace_tb reads them.
+// --early-fetch reads the program memory at the core's Fetch address on
+// the clock edge. --watchdog says the config word runs the watchdog: a
+// sleep ends the run only without it or with MCLR low, and when no pin
+// change is to come.
+// --every K prints only every Kth line, and the last; --from C only the
+// lines of instructions that start in cycle C or later. --checkpoint K
+// prints, instead of the trace, the state at the first instruction
+// boundary at or after every Kth cycle up to cycle N, in the trace's
+// columns: n counts the instructions before it, cycle, pc and opcode are
+// those of the instruction that starts there, the rest is the state it
+// starts from; and between them a line "sync,C" for the start C of each
+// OPTION instruction that changes how TMR0 counts and of each instruction
+// that a reset ends (the next starts at the reset vector), where gpsim's
+// TMR0 must be read for its value to survive TMR0 stopping
+// (hdl/sim/checkpoint.py). --wave writes a VCD file of every signal (a
+// model built with Verilator's --trace).
+#include <cerrno>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "Vfast_top.h"
+#include "Vfast_top___024root.h"
+#include "verilated.h"
+#if VM_TRACE
+#include "verilated_vcd_c.h"
+#endif
+
+namespace {
+
+const char kUsage[] =
+    "usage: fast_core [--stimulus FILE] [--early-fetch] [--watchdog] [--every K] [--from C] "
+    "[--checkpoint K] [--wave FILE.vcd] WORDS N\n";
+
+[[noreturn]] void Fail(int status, const char* what, const char* detail = "") {
+  std::fprintf(stderr, "fast_core: %s%s\n", what, detail);
+  std::exit(status);
+}
+
+// A whole number from 1 to 10^15, or 0 for anything else.
+uint64_t Count(const char* text) {
+  char* end = nullptr;
+  errno = 0;
+  unsigned long long value = std::strtoull(text, &end, 10);
+  if (*text < '0' || *text > '9' || *end != '\0' || errno != 0 || value > 1000000000000000ULL) {
+    return 0;
+  }
+  return value;
+}
+
+struct Change {
+  uint64_t cycle;
+  int port, bit, level;
+};
+
+std::vector<uint16_t> ReadWords(const char* path) {
+  std::FILE* file = std::fopen(path, "r");
+  if (file == nullptr) Fail(1, "cannot read the program words in ", path);
+  std::vector<uint16_t> words;
+  unsigned word = 0;
+  while (std::fscanf(file, "%x", &word) == 1) words.push_back(static_cast<uint16_t>(word & 0xFFF));
+  std::fclose(file);
+  if (words.size() != 2048) Fail(1, "2048 program words wanted in ", path);
+  return words;
+}
+
+std::vector<Change> ReadChanges(const char* path) {
+  std::FILE* file = std::fopen(path, "r");
+  if (file == nullptr) Fail(1, "cannot read the stimulus ", path);
+  std::vector<Change> changes;
+  Change change{};
+  while (std::fscanf(file, "%" SCNu64 " %d %d %d", &change.cycle, &change.port, &change.bit,
+                     &change.level) == 4) {
+    if (change.port < 0 || change.port > 7 || change.bit < 0 || change.bit > 7) {
+      Fail(1, "a pin out of range in ", path);
+    }
+    changes.push_back(change);
+  }
+  std::fclose(file);
+  return changes;
+}
+
+// Standard output through a large buffer, with the few number forms the
+// trace uses.
+class Output {
+ public:
+  ~Output() { Flush(); }
+  void Put(char c) {
+    if (used_ == sizeof buffer_) Flush();
+    buffer_[used_++] = c;
+  }
+  void Put(const char* text) {
+    while (*text != '\0') Put(*text++);
+  }
+  // Lower-case hex, DIGITS digits.
+  void Hex(unsigned value, int digits) {
+    static const char kDigits[] = "0123456789abcdef";
+    Reserve(digits);
+    for (int i = digits - 1; i >= 0; --i) buffer_[used_++] = kDigits[(value >> (4 * i)) & 0xF];
+  }
+  void Decimal(uint64_t value) {
+    char text[24];
+    int length = 0;
+    do {
+      text[length++] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    Reserve(length);
+    while (length > 0) buffer_[used_++] = text[--length];
+  }
+  void Flush() {
+    if (used_ > 0 && std::fwrite(buffer_, 1, used_, stdout) != used_) {
+      Fail(1, "cannot write the trace");
+    }
+    used_ = 0;
+  }
+
+ private:
+  void Reserve(size_t length) {
+    if (used_ + length > sizeof buffer_) Flush();
+  }
+  char buffer_[1 << 20];
+  size_t used_ = 0;
+};
+
+// The state a trace line shows, taken when an instruction ends.
+struct Line {
+  uint64_t n = 0, cycle = 0;
+  uint16_t pc = 0, word = 0;
+  uint8_t registers[11] = {};  // w, tmr0, status, fsr, r5, r6, r7, option, tris5..7
+  uint32_t ram[18] = {};       // the 72 registers as the model holds them
+};
+
+class Bench {
+ public:
+  Bench(const std::vector<uint16_t>& words, bool early, const char* wave) : top_(&context_) {
+#if VM_TRACE
+    if (wave != nullptr) {
+      Verilated::traceEverOn(true);
+      vcd_ = std::make_unique<VerilatedVcdC>();
+      top_.trace(vcd_.get(), 99);
+      vcd_->open(wave);
+      if (!vcd_->isOpen()) Fail(1, "cannot write the waveform ", wave);
+    }
+#else
+    if (wave != nullptr) Fail(1, "this model has no waveform: build it with --trace");
+#endif
+    // Every input set, none left to the model's initial values.
+    top_.clk = 0;
+    top_.load_clk = 0;
+    top_.next_driven = 0;
+    top_.next_level = 0;
+    top_.eval();
+    for (unsigned address = 0; address < words.size(); ++address) {
+      top_.load_addr = static_cast<uint16_t>(address);
+      top_.load_data = words[address];
+      top_.load_early = early;
+      top_.load_clk = 1;
+      top_.eval();
+      top_.load_clk = 0;
+      top_.eval();
+    }
+    ram_bytes_ = top_.ram_bytes;
+  }
+  ~Bench() {
+#if VM_TRACE
+    if (vcd_) vcd_->close();
+#endif
+    top_.final();
+  }
+
+  // The rising edge that ends a cycle, and the falling edge after it.
+  // Verilator takes a rising edge only from an evaluation with clk low
+  // before it, but in this model nothing happens as clk falls: nothing
+  // reads clk low, and the inputs count only on the rising edge. So,
+  // unless a waveform shows clk fall, the model is told clk was low (its
+  // one generated member this file reaches into), not evaluated again:
+  // 5 to 8% fewer instructions a cycle, measured.
+  void Edge() {
+    top_.clk = 1;
+    top_.eval();
+    Dump(5);
+    top_.clk = 0;
+#if VM_TRACE
+    if (vcd_) {
+      top_.eval();
+      Dump(6);
+      return;
+    }
+#endif
+    top_.rootp->__Vtrigrprev__TOP__clk = 0;
+  }
+  // The stimulus that the next edge takes: DRIVEN and LEVEL per port, 0 to 7.
+  void Drive(const uint8_t* driven, const uint8_t* level) {
+    top_.next_driven = Pack(driven);
+    top_.next_level = Pack(level);
+  }
+
+  uint16_t reset_vector() const { return top_.reset_vector; }
+  // An OPTION instruction starting now changes how TMR0 counts: T0CS,
+  // T0SE, PSA or PS.
+  bool changes_option() const { return ((top_.view_w ^ top_.view_option) & 0x3F) != 0; }
+  bool busy() const { return top_.view_busy != 0; }
+  bool mclr_high() const { return top_.mclr_high != 0; }
+  bool asleep() const { return top_.view_awake == 0; }
+  uint16_t addr() const { return top_.addr; }
+  uint16_t data() const { return top_.data; }
+
+  void Take(Line& line) const {
+    // the record view as GHDL flattens it: an array's first element in
+    // the highest bits
+    const uint8_t registers[11] = {
+        top_.view_w,  top_.view_tmr0, top_.view_status, top_.view_fsr,
+        top_.view_r5, top_.view_r6,   top_.view_r7,     top_.view_option,
+        static_cast<uint8_t>(top_.view_tris >> 16), static_cast<uint8_t>(top_.view_tris >> 8),
+        static_cast<uint8_t>(top_.view_tris)};
+    std::memcpy(line.registers, registers, sizeof registers);
+    static_assert(sizeof top_.view_ram == sizeof line.ram, "the model's RAM is a line's");
+    std::memcpy(line.ram, &top_.view_ram[0], sizeof top_.view_ram);
+  }
+  void Write(const Line& line, Output& out) const {
+    out.Decimal(line.n);
+    out.Put(',');
+    out.Decimal(line.cycle);
+    out.Put(',');
+    out.Hex(line.pc, 3);
+    out.Put(',');
+    out.Hex(line.word, 3);
+    for (uint8_t value : line.registers) {
+      out.Put(',');
+      out.Hex(value, 2);
+    }
+    out.Put(',');
+    // Register i is byte kLast - i of the model's vector, from bit 0 up.
+    constexpr unsigned kLast = sizeof line.ram - 1;
+    for (unsigned i = 0; i < ram_bytes_; ++i) {
+      out.Hex((line.ram[(kLast - i) / 4] >> (8 * ((kLast - i) % 4))) & 0xFF, 2);
+    }
+    out.Put('\n');
+  }
+
+ private:
+  static uint32_t Pack(const uint8_t* bytes) {
+    return bytes[0] | bytes[5] << 8 | bytes[6] << 16 | static_cast<uint32_t>(bytes[7]) << 24;
+  }
+  // 11 ns a cycle, as trace_tb's clock: the rising edge at 0, the
+  // falling edge 5 ns later.
+  void Dump(int at) {
+#if VM_TRACE
+    if (vcd_) vcd_->dump(static_cast<uint64_t>(11 * edges_ + at));
+    if (at == 6) ++edges_;
+#else
+    (void)at;
+#endif
+  }
+
+  VerilatedContext context_;
+  Vfast_top top_;
+#if VM_TRACE
+  std::unique_ptr<VerilatedVcdC> vcd_;
+  uint64_t edges_ = 0;
+#endif
+  unsigned ram_bytes_ = 0;
+};
+
+const uint16_t kOption = 0x002;
+
+void Sync(uint64_t cycle, Output& out) {
+  out.Put("sync,");
+  out.Decimal(cycle);
+  out.Put('\n');
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* stimulus = nullptr;
+  const char* wave = nullptr;
+  bool early = false, watchdog = false;
+  uint64_t every = 1, from = 0, checkpoint = 0;
+  int i = 1;
+  for (; i < argc && argv[i][0] == '-' && argv[i][1] == '-'; ++i) {
+    const char* option = argv[i];
+    bool has_value = i + 1 < argc;
+    if (std::strcmp(option, "--stimulus") == 0 && has_value) {
+      stimulus = argv[++i];
+    } else if (std::strcmp(option, "--wave") == 0 && has_value) {
+      wave = argv[++i];
+    } else if (std::strcmp(option, "--every") == 0 && has_value) {
+      every = Count(argv[++i]);
+      if (every == 0) Fail(2, "K must be a whole number from 1: ", argv[i]);
+    } else if (std::strcmp(option, "--from") == 0 && has_value) {
+      from = Count(argv[++i]);
+      if (from == 0 && std::strcmp(argv[i], "0") != 0) Fail(2, "C must be a whole number: ", argv[i]);
+    } else if (std::strcmp(option, "--checkpoint") == 0 && has_value) {
+      checkpoint = Count(argv[++i]);
+      if (checkpoint == 0) Fail(2, "K must be a whole number from 1: ", argv[i]);
+    } else if (std::strcmp(option, "--early-fetch") == 0) {
+      early = true;
+    } else if (std::strcmp(option, "--watchdog") == 0) {
+      watchdog = true;
+    } else {
+      Fail(2, kUsage);
+    }
+  }
+  if (argc - i != 2) Fail(2, kUsage);
+  const uint64_t steps = Count(argv[i + 1]);
+  if (steps == 0) Fail(2, "N must be a whole number from 1: ", argv[i + 1]);
+  const std::vector<uint16_t> words = ReadWords(argv[i]);
+  const std::vector<Change> changes = stimulus ? ReadChanges(stimulus) : std::vector<Change>();
+
+  auto bench = std::make_unique<Bench>(words, early, wave);
+  auto out = std::make_unique<Output>();
+  out->Put("n,cycle,pc,opcode,w,tmr0,status,fsr,r5,r6,r7,option,tris5,tris6,tris7,ram\n");
+
+  // The pins the stimulus drives, and their levels, per port as trace_tb
+  // numbers them; next, the first change not yet given.
+  uint8_t driven[8] = {}, level[8] = {};
+  size_t next = 0;
+  // Gives the model the changes up to cycle NOW, for the edge that starts it.
+  auto drive = [&](uint64_t now) {
+    if (next == changes.size() || changes[next].cycle > now) return;
+    for (; next < changes.size() && changes[next].cycle <= now; ++next) {
+      const Change& change = changes[next];
+      driven[change.port] |= static_cast<uint8_t>(1 << change.bit);
+      level[change.port] = static_cast<uint8_t>((level[change.port] & ~(1 << change.bit)) |
+                                                (change.level & 1) << change.bit);
+    }
+    bench->Drive(driven, level);
+  };
+
+  drive(0);
+  bench->Edge();  // the reset
+  uint64_t cycle = 0, n = 0;
+  bool pending = false;
+  Line line;
+  uint64_t written = 0;  // the number of the last line written
+  bool kept = false;     // line holds the state the last line shows
+  // With --checkpoint: the next checkpoint's cycle, N the last cycle, and
+  // the cycle of the last checkpoint or sync written.
+  uint64_t mark = checkpoint, stopped = 0;
+  const uint64_t lines = checkpoint ? UINT64_MAX : steps;
+  // A sleep without the watchdog, or MCLR low for good, ends the run
+  // unless a pin change is still to come, which may end it.
+  while (n < lines && (!checkpoint || mark <= steps) &&
+         (!bench->asleep() || next < changes.size() || (watchdog && bench->mclr_high()))) {
+    if (!bench->busy() && !bench->asleep()) {
+      const uint64_t before = line.cycle;  // the instruction before's start
+      pending = true;
+      line.cycle = cycle;
+      line.pc = bench->addr();
+      line.word = bench->data();
+      if (checkpoint) {
+        if (line.pc == bench->reset_vector() && n > 0 && before > stopped) Sync(before, *out);
+        if (cycle >= mark) {
+          line.n = n;
+          bench->Take(line);
+          bench->Write(line, *out);
+          mark = (cycle / checkpoint + 1) * checkpoint;
+          stopped = cycle;
+        } else if (line.word == kOption && bench->changes_option()) {
+          Sync(cycle, *out);
+          stopped = cycle;
+        }
+      }
+    }
+    drive(cycle + 1);
+    bench->Edge();
+    ++cycle;
+    if (pending && !bench->busy()) {
+      pending = false;
+      line.n = ++n;
+      if (checkpoint || line.cycle < from) continue;
+      if (n % every == 0 || n == steps) {
+        bench->Take(line);
+        bench->Write(line, *out);
+        written = n;
+      } else {
+        // The last line is written at the end. The run ends where this
+        // line was taken, the state unchanged, unless a pin change is
+        // still to come: then the state is kept now.
+        kept = next < changes.size();
+        if (kept) bench->Take(line);
+      }
+    }
+  }
+  if (!checkpoint && line.cycle >= from && n > written) {
+    if (!kept) bench->Take(line);
+    bench->Write(line, *out);
+  }
+  out->Flush();
+  return 0;
+}

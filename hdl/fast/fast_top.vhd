@@ -1,0 +1,129 @@
+-- What Verilator compiles for hdl/trace.sh --fast: pic12_core with its
+-- program memory and the pins of the trace testbench (hdl/sim/trace_tb.vhd),
+-- all of it logic that GHDL synthesizes, so that the C++ testbench
+-- (fast_main.cpp) gives the compiled model nothing but the clock and the
+-- stimulus for the next cycle, and one evaluation per clock edge settles
+-- every signal. Whatever the core reads between two edges then comes from
+-- registers: a program word or pin level given from outside between the
+-- edges would make Verilator evaluate the whole core once more per cycle.
+--
+-- The program memory is written through the load port (load_clk, one
+-- word an edge) before the run, with the words morvelin's PICROM answers;
+-- load_early, taken with each word, picks how the core reads it: at Addr
+-- in the same cycle as the combinational PICROM answers (0), or at the
+-- core's Fetch address into a register on the rising edge of clk, as
+-- block RAM reads (1).
+--
+-- The pins, as trace_tb drives them: next_driven and next_level, taken
+-- on the rising edge that starts a cycle, say which pins the stimulus
+-- drives in that cycle and to what level, a byte each for ports 0 (bit 0
+-- MCLR, bit 1 T0CKI, pins of their own), 5, 6 and 7, from bit 0 up. A pin
+-- of port 6 the stimulus drives has its level; an output drives its
+-- latch; an input is driven from outside (PORT6_HIGH) unless its pull-up
+-- is on, and then keeps the level it had in the cycle before. Until the
+-- first edge, which resets the core, port 6 reads PORT6_HIGH, as it does in
+-- trace_tb while the core's registers are still undefined.
+--
+-- Generics:
+--   PART, CONFIG, WDT_CYCLES, WDT_MILLI  the core's (pic12_core.vhd)
+--   PORT6_HIGH  the pins of port 6 that the world outside drives high (an
+--               MCLR pin), as trace_tb's generic of that name
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.numeric_std.all;
+use work.pic12_types.all;
+use work.pic12_parts.all;
+
+entity fast_top is
+  generic (
+    PART       : string   := "p16c54";
+    CONFIG     : natural  := 0;
+    WDT_CYCLES : positive := 18000;
+    WDT_MILLI  : natural  := 0;
+    PORT6_HIGH : natural  := 0);
+  port (
+    clk         : in  std_logic;
+    load_clk    : in  std_logic;
+    load_addr   : in  std_logic_vector(10 downto 0);
+    load_data   : in  std_logic_vector(11 downto 0);
+    load_early  : in  std_logic;
+    next_driven : in  std_logic_vector(31 downto 0);
+    next_level  : in  std_logic_vector(31 downto 0);
+    -- the instruction fetched in this cycle: its address and word
+    addr        : out std_logic_vector(10 downto 0);
+    data        : out std_logic_vector(11 downto 0);
+    view        : out core_view;                       -- the core's
+    -- MCLR high, as trace_tb tells it for its rule of when to end: the pin
+    -- of its own and the pins of port 6 that PORT6_HIGH drives high
+    mclr_high   : out std_logic;
+    ram_bytes   : out std_logic_vector(7 downto 0);   -- the part's registers
+    reset_vector : out std_logic_vector(10 downto 0));
+end entity fast_top;
+
+architecture rtl of fast_top is
+  constant OUTSIDE6 : std_logic_vector(7 downto 0) :=
+    std_logic_vector(to_unsigned(PORT6_HIGH, 8));
+
+  type word_table is array (0 to 2047) of std_logic_vector(11 downto 0);
+  signal words    : word_table;
+  signal early    : std_logic;
+  signal power_on : std_logic := '1';   -- before the first edge
+  signal address, fetch : std_logic_vector(10 downto 0);
+  signal at_addr, fetched, word : std_logic_vector(11 downto 0);
+  signal driven, level : std_logic_vector(31 downto 0) := (others => '0');
+  signal pins5, pins6, pins7 : std_logic_vector(7 downto 0);
+  signal kept6    : std_logic_vector(7 downto 0) := OUTSIDE6;
+  signal mclr, t0cki : std_logic;
+  signal pins     : pin_levels;
+  signal drive    : pin_drive;
+begin
+  load : process (load_clk)
+  begin
+    if rising_edge(load_clk) then
+      words(to_integer(unsigned(load_addr))) <= load_data;
+      early <= load_early;
+    end if;
+  end process;
+
+  at_addr <= words(to_integer(unsigned(address)));
+  word <= fetched when early = '1' else at_addr;
+
+  clocked : process (clk)
+  begin
+    if rising_edge(clk) then
+      power_on <= '0';
+      fetched <= words(to_integer(unsigned(fetch)));
+      driven <= next_driven;
+      level <= next_level;
+      kept6 <= pins6;
+    end if;
+  end process;
+
+  mclr <= level(0) when driven(0) = '1' else '1';
+  t0cki <= level(1) and driven(1);
+  pins5 <= level(15 downto 8) and driven(15 downto 8);
+  pins7 <= level(31 downto 24) and driven(31 downto 24);
+  port6 : for i in 0 to 7 generate
+    pins6(i) <= OUTSIDE6(i) when power_on = '1' else
+                level(16 + i) when driven(16 + i) = '1' else
+                drive.latch(6)(i) when drive.tris(6)(i) = '0' else
+                OUTSIDE6(i) when drive.pullup6(i) = '0' else
+                kept6(i);
+  end generate;
+
+  core : entity work.pic12_core
+    generic map (PART => PART, CONFIG => CONFIG, WDT_CYCLES => WDT_CYCLES,
+                 WDT_MILLI => WDT_MILLI)
+    port map (
+      clk => clk, ce => '1', reset => power_on,
+      Addr => address, Fetch => fetch, Data => word,
+      pins => pins, drive => drive, view => view);
+
+  pins <= (ports => (unsigned(pins5), unsigned(pins6), unsigned(pins7)),
+           mclr => mclr, t0cki => t0cki);
+  addr <= address;
+  data <= word;
+  mclr_high <= '1' when mclr = '1' and (pins6 or not OUTSIDE6) = x"FF" else '0';
+  ram_bytes <= std_logic_vector(to_unsigned(gpr_bytes(facts(PART)), 8));
+  reset_vector <= std_logic_vector(to_unsigned(facts(PART).prog_words - 1, 11));
+end architecture rtl;
