@@ -51,7 +51,7 @@ cases=(
   "hdl/sim/coverage.sh|$missing p16c54 10|1|no image file"
   "hdl/formal/prove.sh||2|usage: hdl/formal/prove.sh "
   "hdl/formal/prove.sh|--bogus p16c54|2|unknown option '--bogus'"
-  "hdl/formal/prove.sh|--depth 0 p16c54|2|depth must be a whole number from 1 to 999999999, not '0'"
+  "hdl/formal/prove.sh|--depth 0 p16c54|2|depth must be a whole number from 1 to 1000000000, not '0'"
   "hdl/formal/prove.sh|--only pc,bogus p16c54|2|unknown check 'bogus'"
   "hdl/formal/prove.sh|nopart|2|unknown part 'nopart'"
 )
