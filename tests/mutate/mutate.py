@@ -88,6 +88,8 @@ SWAPS = [
 # run once: keeps the files the run names (the tests remove theirs) and
 # its arguments, a record file each, and lets trace.sh run for the test's
 # own checks.
+# trace.sh's and lockstep.sh's options that take a value.
+VALUED = ("--stimulus", "--fosc", "--every", "--from", "--checkpoint", "--wave")
 RECORDER = r'''#!/usr/bin/env bash
 words=()
 for word; do
@@ -207,9 +209,12 @@ def recorded_cases(work):
         words = run_file.read_text().split("\0")[:-1]
         arguments = []
         while words[0].startswith("--"):
-            arguments.append(words.pop(0))
-            if arguments[-1] == "--stimulus":
-                arguments.append(words.pop(0))
+            option = words.pop(0)
+            value = [words.pop(0)] if option in VALUED else []
+            # The traces run under GHDL alone: the compiled core would be
+            # built again for every mutant, and gives the same trace.
+            if option not in ("--both", "--fast", "--wave"):
+                arguments += [option] + value
         # Both ROM flavours hold the same words: the core runs alike.
         arguments += words[:3] + ["stdlogic"]
         found[json.dumps(arguments)] = arguments
