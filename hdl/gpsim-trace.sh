@@ -52,13 +52,8 @@ usage="usage: hdl/gpsim-trace.sh [--stimulus FILE] [--fosc HZ] IMAGE PART N"
 stimulus=''
 while [ $# -gt 0 ]; do
   case $1 in
-    --stimulus)
-      stimulus_option "$@"
-      shift "$shifted" ;;
-    --fosc)
-      [ $# -ge 2 ] || usage_error "$usage"
-      fosc_argument "$2"
-      shift 2 ;;
+    --stimulus) stimulus_option "$@"; shift "$shifted" ;;
+    --fosc) fosc_option "$@"; shift 2 ;;
     -*) unknown_option "$1" ;;
     *) break ;;
   esac

@@ -40,16 +40,11 @@ while [ $# -gt 0 ]; do
       count_argument K "$2"
       every=$2
       shift 2 ;;
-    --stimulus)
-      stimulus_option "$@"
-      shift "$shifted" ;;
+    --stimulus) stimulus_option "$@"; shift "$shifted" ;;
     --early-fetch)
       fetch=(--early-fetch)
       shift ;;
-    --fosc)
-      [ $# -ge 2 ] || usage_error "$usage"
-      fosc_argument "$2"
-      shift 2 ;;
+    --fosc) fosc_option "$@"; shift 2 ;;
     -*) unknown_option "$1" ;;
     *) break ;;
   esac

@@ -55,9 +55,7 @@ while [ $# -gt 0 ]; do
       if [ "$1" = --from ]; then count_argument C "$2"; else count_argument K "$2"; fi
       if [ "$1" = --every ]; then every=$2; else compiled+=("$1" "$2"); fi
       shift 2 ;;
-    --stimulus)
-      stimulus_option "$@"
-      shift "$shifted" ;;
+    --stimulus) stimulus_option "$@"; shift "$shifted" ;;
     --wave)
       [ $# -ge 2 ] || usage_error "$usage"
       case $2 in
@@ -69,10 +67,7 @@ while [ $# -gt 0 ]; do
     --early-fetch)
       fetch=(EARLY_FETCH=true)
       shift ;;
-    --fosc)
-      [ $# -ge 2 ] || usage_error "$usage"
-      fosc_argument "$2"
-      shift 2 ;;
+    --fosc) fosc_option "$@"; shift 2 ;;
     -*) unknown_option "$1" ;;
     *) break ;;
   esac

@@ -88,6 +88,13 @@ fosc_argument() {  # value
   fosc=$1
 }
 
+# --fosc HZ at the head of the arguments given: sets fosc, or ends the
+# script with status 2; the caller shifts 2.
+fosc_option() {  # arguments...
+  [ $# -ge 2 ] || usage_error "$usage"
+  fosc_argument "$2"
+}
+
 # Ends the script with status 2 for an option it does not take; the caller
 # has set usage.
 unknown_option() {  # option
