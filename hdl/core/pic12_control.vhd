@@ -166,11 +166,10 @@ begin
           count <= to_unsigned(1, cycles'length);
           sleeping <= false;
         elsif timeout then
+          -- PD stays: 0 from sleep, where SLEEP cleared it, and unchanged
+          -- while running, as the reset table gives it
           sleeping <= false;
           to_flag <= '0';
-          if sleeping then
-            pd_flag <= '0';
-          end if;
         elsif not sleeping then
           if do_sleep then
             sleeping <= true;
