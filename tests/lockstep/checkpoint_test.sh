@@ -3,7 +3,11 @@
 # --checkpoint), over 10^7 cycles: tests/lockstep/watchdog.asm resetting
 # a running program as TMR0 counts (12F509, a reset every 18,000 cycles)
 # and sleeping until the watchdog ends each sleep (10F202, TMR0 on
-# T0CKI), and a random program (tests/lockstep/random_program.py); then
+# T0CKI), resetting it at 1:128 at Fosc 4,001,776 Hz and 4,001,764 Hz
+# (18,007.992 and 18,007.938 cycles at 1:1, whose thousandths add 126 and
+# 120 cycles at 1:128, each just below and just above a whole number: a
+# period rounded any other way is a cycle off), and a random program
+# (tests/lockstep/random_program.py); then
 # inputs.asm with 300 presses from a stimulus file; and the sleep on the
 # 12F509, where gpsim goes on after the SLEEP: the comparison must end
 # there with status 0, naming that departure.
@@ -14,13 +18,14 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 lockstep=("$root/hdl/lockstep.sh" --fast --checkpoint)
 
-watchdog() {  # part, config word, sleeps, T0CS, image
-  gpasm -q -p "$1" -D CONFIG="$2" -D PS=0 -D SLEEPS="$3" -D OPTIONS=0 -D OSCCAL=0 -D T0CS="$4" -o "$5" \
+watchdog() {  # part, config word, sleeps, T0CS, image, [PS]
+  gpasm -q -p "$1" -D CONFIG="$2" -D PS="${6:-0}" -D SLEEPS="$3" -D OPTIONS=0 -D OSCCAL=0 -D T0CS="$4" -o "$5" \
     "$root/tests/lockstep/watchdog.asm"
 }
 watchdog p12f509 0xfee 0 0 "$work/running.hex"
 watchdog p10f202 0xfef 1 1 "$work/sleeping.hex"
 watchdog p12f509 0xfee 1 0 "$work/departs.hex"
+watchdog p12f509 0xfee 0 0 "$work/slow.hex" 7
 python3 "$root/tests/lockstep/random_program.py" 1 p16f505 >"$work/random.asm"
 gpasm -q -a inhx8m -o "$work/random.hex" "$work/random.asm"
 gpasm -q -p p12c509 -D CONFIG=0x0fea -D PORT7=0 -o "$work/inputs.hex" "$root/tests/lockstep/inputs.asm"
@@ -36,6 +41,8 @@ gpasm -q -p p12c509 -D CONFIG=0x0fea -D PORT7=0 -o "$work/inputs.hex" "$root/tes
 runs=(
   "10000 $work/running.hex p12f509 10000000|1000 checkpoints match"
   "10000 $work/sleeping.hex p10f202 10000000|checkpoints match"
+  "10000 --fosc 4001776 $work/slow.hex p12f509 10000000|1000 checkpoints match"
+  "10000 --fosc 4001764 $work/slow.hex p12f509 10000000|1000 checkpoints match"
   "10000 $work/random.hex p16f505 10000000 stdlogic|1000 checkpoints match"
   "1000 --stimulus $work/presses.csv $work/inputs.hex p12c509 1000000|1000 checkpoints match"
   "10000 $work/departs.hex p12f509 10000000|then gpsim wakes from the watchdog after the SLEEP (a)"
