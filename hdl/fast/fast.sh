@@ -90,16 +90,6 @@ fast_build() {  # wave, generics...
   flock -u "$lock"
 }
 
-# fast_words FLAVOUR: writes program.hex in the current folder, the 2048
-# words that the ROM analysed there (a PICROM of that flavour) answers,
-# read under GHDL (hdl/rom/rom_dump_tb.vhd).
-fast_words() {  # flavour
-  local wrapper=()
-  [ "$1" = viewlogic ] && wrapper=("$hdl/sim/picrom_vlbit.vhd")
-  ghdl -a --std=08 "${wrapper[@]}" "$hdl/rom/rom_dump_tb.vhd" "$hdl/rom/rom_dump_$1.vhd" &&
-    ghdl --elab-run --std=08 "rom_dump_$1" --ieee-asserts=disable
-}
-
 # fast_trace ROM FLAVOUR N OPTION... -- NAME=VALUE...: runs the compiled
 # core from the PICROM in ROM (morvelin's VHDL, in the current folder) for
 # N instructions and prints the trace, as hdl/trace.sh does. The options
@@ -126,7 +116,7 @@ fast_trace() {  # rom, flavour, steps, options..., --, generics...
     esac
   done
   fast_build "$wave" "${top[@]}"
-  { analyse_synth --std=08 && ghdl -a --std=08 "$rom" && fast_words "$flavour"; } >&2 ||
+  { analyse_synth --std=08 && ghdl -a --std=08 "$rom" && rom_dump "$flavour"; } >&2 ||
     fail "PICROM's words could not be read"
   "$fast_core" "${options[@]}" program.hex "$steps" || fail "the compiled core failed"
 }

@@ -197,7 +197,7 @@ program_words() {  # ROM's VHDL file
   rm -rf words && mkdir words && (
     cd words &&
       analyse_synth --std=08 &&
-      ghdl -a --std=08 "$rom" "$hdl/rom/rom_dump_tb.vhd" "$hdl/rom/rom_dump_stdlogic.vhd" &&
-      ghdl --elab-run --std=08 rom_dump_stdlogic -gWORDS="${facts[words]}" --ieee-asserts=disable
+      ghdl -a --std=08 "$rom" &&
+      rom_dump stdlogic -gWORDS="${facts[words]}"
   ) && mv words/program.hex . && rm -rf words
 }

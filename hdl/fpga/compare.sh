@@ -149,8 +149,8 @@ routed() {
 }
 
 # The traces: the core's, and where gpsim has the part and the stimulus no
-# MCLR pin of its own, gpsim's as far as lockstep.sh finds it in step
-# with the core's.
+# MCLR pin of its own, gpsim's as far as lockstep.sh's comparison
+# (hdl/sim/lockstep.py) finds it in step with the core's.
 gpsim=yes
 [ "${facts[gpsim]}" != - ] || gpsim="gpsim 0.31 has no $part"
 if [ "${facts[mclre]}" = - ] && grep -q '^[0-9]*,mclr,' given.csv; then
@@ -161,7 +161,8 @@ traces() {
   "$hdl/trace.sh" "${given[@]}" --early-fetch "$image" "$part" "$cycles" stdlogic >core.csv &&
     if [ "$gpsim" = yes ]; then
       "$hdl/gpsim-trace.sh" "${given[@]}" "$image" "$part" "$cycles" >gpsim.csv &&
-        "$hdl/lockstep.sh" "${given[@]}" --early-fetch "$image" "$part" "$cycles" stdlogic >lockstep.txt
+        python3 "$hdl/sim/lockstep.py" gpsim.csv core.csv "$image" "$part" stdlogic "$fosc" \
+          given.csv >lockstep.txt
     fi
 }
 

@@ -44,7 +44,7 @@ architecture rtl of pic12_system is
   signal reset, ce, enable : std_logic;
   signal sampled, levels : pin_levels;
   signal core_drive : pin_drive;
-  signal addr, fetch : std_logic_vector(10 downto 0);
+  signal fetch : std_logic_vector(10 downto 0);
   signal data : std_logic_vector(11 downto 0);
 begin
   reset <= '1' when powered < POWER_ON else '0';
@@ -66,15 +66,14 @@ begin
 
   enable <= ce or reset;
   memory : entity work.program_memory
-    port map (clk => clk, enable => enable, addr => addr, fetch => fetch,
-              data => data);
+    port map (clk => clk, enable => enable, fetch => fetch, data => data);
 
   core : entity work.pic12_core
     generic map (PART => PART, CONFIG => CONFIG, WDT_CYCLES => WDT_CYCLES,
                  WDT_MILLI => WDT_MILLI)
     port map (
       clk => clk, ce => ce, reset => reset,
-      Addr => addr, Fetch => fetch, Data => data,
+      Addr => open, Fetch => fetch, Data => data,
       pins => levels, drive => core_drive, view => open);
 
   drive.latch <= core_drive.latch;

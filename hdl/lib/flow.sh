@@ -165,6 +165,18 @@ analyse_synth() {
   ghdl -a "$@" --work=synth "$hdl/lib/stdsynth.vhd" "$hdl/lib/pack1164.vhd"
 }
 
+# Writes program.hex in the current folder: the words that the PICROM of
+# the flavour given, analysed there, answers from address 0 on, one a
+# line, read under GHDL (hdl/rom/rom_dump_tb.vhd); the options go to the
+# run (-gWORDS=N: how many, 2048 if not given).
+rom_dump() {  # flavour, run options...
+  local flavour=$1 wrapper=()
+  shift
+  if [ "$flavour" = viewlogic ]; then wrapper=("$hdl/sim/picrom_vlbit.vhd"); fi
+  ghdl -a --std=08 "${wrapper[@]}" "$hdl/rom/rom_dump_tb.vhd" "$hdl/rom/rom_dump_$flavour.vhd" &&
+    ghdl --elab-run --std=08 "rom_dump_$flavour" "$@" --ieee-asserts=disable
+}
+
 # Prints the words of program memory an image gives, WORDS of them (2048
 # by default) from address 0, three hex digits a line, zero where the image
 # gives none: read apart from the converter, by the same record rules.

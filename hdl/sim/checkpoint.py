@@ -42,12 +42,7 @@ import tracefile
 import gpsim_trace
 import lockstep
 from gpsim_trace import End
-
-SCRIPT = "lockstep.sh"
-
-
-def say(message):
-    print(f"{SCRIPT}: {message}", file=sys.stderr)
+from lockstep import say
 
 
 class Snapshot(gpsim_trace.Reader):
@@ -250,11 +245,8 @@ def main():
     fosc = int(fosc)
     stimulus_path = sys.argv[9] if len(sys.argv) > 9 else None
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    with open(records_path) as text:
-        names = text.readline().rstrip("\n").split(",")
-        stops = [tracefile.Line(line, names) for line in text.read().splitlines()]
+    names, stops = tracefile.read(records_path)
     records = [stop for stop in stops if stop.fields[0] != "sync"]
-    what = f"{part_name}, {flavour}"
     # It says once that the image has no config word, if so; its helpers
     # then do not.
     run = lockstep.make_run(image, part_name, flavour, fosc, stimulus_path)
@@ -295,7 +287,7 @@ def main():
             limit.cancel()
             session.close()
     last = records[-1].value("cycle") if records else 0
-    print(f"{len(records)} checkpoints match, every {every} cycles to cycle {last} ({what})")
+    print(f"{len(records)} checkpoints match, every {every} cycles to cycle {last} ({run.what})")
 
 
 if __name__ == "__main__":

@@ -268,7 +268,7 @@ class Reader:
 
     def line(self, status):
         """The line of the instruction at prev_pc, with the state given."""
-        part, state = self.part, self.state
+        part = self.part
         op = part.rom.get(self.prev_pc, 0)
         # TRIS f (0x005-0x007) loads the TRIS of port f from W.
         if 5 <= op <= 7:

@@ -276,10 +276,9 @@ class Compare:
     def __init__(self, run, gpsim_path, core_path, start=0):
         self.run = run
         self.start = start
-        self.gnames, self.gpsim = tracefile.read(gpsim_path)
+        gnames, self.gpsim = tracefile.read(gpsim_path)
         self.names, self.core = tracefile.read(core_path)
-        with open(gpsim_path) as gpsim, open(core_path) as core:
-            self.headers = (gpsim.readline().rstrip("\n"), core.readline().rstrip("\n"))
+        self.headers = (",".join(gnames), ",".join(self.names))
         self.last, self.woke, self.moved = POWER_ON, False, False
         self.osccal = run.osccal
         self.clear = 0               # power-on starts the watchdog, as if in cycle 0

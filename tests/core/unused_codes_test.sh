@@ -7,22 +7,15 @@
 #
 #   unused_codes_test.sh MORVELIN
 set -euo pipefail
-export MORVELIN=$1
-script=unused_codes_test.sh
-# shellcheck source=../../hdl/lib/flow.sh
-source "$(dirname "$0")/../../hdl/lib/flow.sh"
-# shellcheck source=../../hdl/lib/parts.sh
-source "$hdl/lib/parts.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=../lockstep/common.sh
+source "$(dirname "$0")/../lockstep/common.sh"
 
-status=0
 for part in p10f200 p12c509 p16c57 p16f505; do
   part_facts "$part"
-  gpasm -p "${part#p}" -D CONFIG="0x${facts[config]}" -o "$work/codes.hex" \
+  gpasm -p "${part#p}" -D CONFIG="0x${facts[config]}" -o "$work/$part.hex" \
     "$root/tests/core/unused_codes.asm" >"$work/gpasm.log" ||
     { cat "$work/gpasm.log"; exit 1; }
-  "$root/hdl/trace.sh" --both "$work/codes.hex" "$part" 100 stdlogic >"$work/trace.csv"
+  "$root/hdl/trace.sh" --both "$work/$part.hex" "$part" 100 stdlogic >"$work/trace.csv"
   python3 - "$work/trace.csv" "$part" <<'EOF_CHECK' || status=1
 import csv, sys
 rows = list(csv.DictReader(open(sys.argv[1])))
@@ -38,7 +31,6 @@ if seen != 3:
 sys.exit(1 if unused or seen != 3 else 0)
 EOF_CHECK
 done
-gpasm -p 12c509 -D CONFIG=0xfea -o "$work/codes.hex" "$root/tests/core/unused_codes.asm" >/dev/null
-"$root/hdl/lockstep.sh" --both "$work/codes.hex" p12c509 100 stdlogic 2>/dev/null | grep -F '(u)' ||
+"$root/hdl/lockstep.sh" --both "$work/p12c509.hex" p12c509 100 stdlogic 2>/dev/null | grep -F '(u)' ||
   { echo "FAIL: lockstep.sh did not stop at a code gpsim runs" >&2; status=1; }
 exit $status

@@ -36,8 +36,9 @@ for case in "${cases[@]}"; do
     echo "FAIL: $part: lockstep.sh said: $(cat "$work/out" "$work/err")" >&2
     status=1
   fi
-  # The core's own trace: the watchdog's reset, TO = 0.
-  "$root/hdl/trace.sh" --both "${fetch[@]}" "$hex" "$part" "$count" "$flavour" >"$work/core.csv" 2>"$work/err"
+  # The core's own trace, compiled (lockstep.sh --both has shown it GHDL's
+  # for these arguments): the watchdog's reset, TO = 0.
+  "$root/hdl/trace.sh" --fast "${fetch[@]}" "$hex" "$part" "$count" "$flavour" >"$work/core.csv" 2>"$work/err"
   IFS=, read -r _ _ pc _ _ _ status_bits _ < <(grep "^[0-9]*,$reset," "$work/core.csv" || true)
   if [ "${pc:-}" != "$vector" ] || (( 16#${status_bits:-10} & 0x10 )); then
     echo "FAIL: $part: no watchdog reset at cycle $reset: $(grep "^[0-9]*,$reset," "$work/core.csv")" >&2

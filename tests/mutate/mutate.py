@@ -241,12 +241,9 @@ def run_mutant(job):
         target.write_text("".join(lines))
         if not analyses(hdl, scratch):
             return "stillborn"
-        killed = False
-        for i, arguments in enumerate(cases):
-            out = scratch / "trace.csv"
-            if not trace(hdl, arguments, out) or out.read_bytes() != golden[i]:
-                killed = True
-                break
+        out = scratch / "trace.csv"
+        killed = any(not trace(hdl, arguments, out) or out.read_bytes() != want
+                     for arguments, want in zip(cases, golden))
         return killed, proofs and proved_wrong(hdl, proofs, scratch)
 
 
