@@ -80,12 +80,13 @@ entity pic12_control is
 end entity pic12_control;
 
 architecture rtl of pic12_control is
+  constant P : part_facts := facts(PART);
   -- every part has a WDTE bit
-  constant WATCHDOG : boolean := (CONFIG / facts(PART).wdte) mod 2 = 1;
+  constant WATCHDOG : boolean := (CONFIG / P.wdte) mod 2 = 1;
   -- GP3/RB3 is MCLR, and then no wake-up pin
   constant MCLR_PIN : boolean :=
-    facts(PART).mclre /= 0 and (CONFIG / facts(PART).mclre) mod 2 = 1;
-  constant WAKE_PINS : byte := mask(facts(PART).pullup_pins6) and
+    P.mclre /= 0 and (CONFIG / P.mclre) mod 2 = 1;
+  constant WAKE_PINS : byte := mask(P.pullup_pins6) and
                                not mask(8 * boolean'pos(MCLR_PIN));
   -- wide enough for the longest period, 128 times WDT_CYCLES and less
   -- than 128 cycles more
@@ -138,7 +139,7 @@ begin
   pins6 <= to_01(pins.ports(6));
   clear <= do_sleep or do_clrwdt or (do_option and ratio(w) /= ratio(option));
   held <= pins6(3) = '0' when MCLR_PIN else
-          facts(PART).mclre = 0 and to_x01(pins.mclr) = '0';
+          P.mclre = 0 and to_x01(pins.mclr) = '0';
   wake <= sleeping and not held and option(7) = '0' and
           ((pins6 xor snapshot) and WAKE_PINS) /= 0;
   timeout <= WATCHDOG and not clear and not wake and not held and

@@ -52,7 +52,7 @@ architecture rtl of pic12_regfile is
   -- RAM is not reset; it starts at 0 at power-up.
   signal ram_reg   : ram_array := (others => x"00");
   signal fsr_reg   : byte;
-  signal bank      : natural range 0 to 3;
+  signal fsr_read  : byte;
   signal target    : natural range 0 to 31;
   signal is_ram    : boolean;
   signal ram_index : natural range 0 to RAM_BYTES - 1;
@@ -61,25 +61,18 @@ architecture rtl of pic12_regfile is
   signal reads     : file_array;
   signal fsr_bank  : natural range 0 to 3;
 begin
-  -- Direct addressing takes the bank from FSR as indirect addressing does;
-  -- register 0 (INDF) addresses through FSR.
-  decode : process (address, fsr_reg)
-    variable full : unsigned(6 downto 0);
-  begin
-    if address = 0 then
-      full := fsr_reg(6 downto 0);
-    else
-      full := fsr_reg(6 downto 5) & address;
-    end if;
-    bank <= to_integer(full(6 downto 5)) mod P.ram_banks;
-    target <= to_integer(full(4 downto 0));
-  end process;
+  -- Register 0 (INDF) addresses through FSR; direct addressing takes the
+  -- bank from FSR as indirect addressing does.
+  target <= to_integer(fsr_reg(4 downto 0)) when address = 0 else
+            to_integer(address);
+  fsr_bank <= to_integer(fsr_reg(6 downto 5)) mod P.ram_banks;
+  fsr_read <= fsr_reg or fsr_ones(P);
 
   -- first_ram is 7 only where register 7 is no port.
   is_ram <= target >= P.first_ram;
   ram_index <=
     target - P.first_ram when target < 16 and target >= P.first_ram else
-    SHARED_RAM + 16 * bank + target - 16 when target >= 16 else
+    SHARED_RAM + 16 * fsr_bank + target - 16 when target >= 16 else
     0;
 
   reg7_read <= reg7 when P.port7_pins /= 0 else
@@ -97,7 +90,7 @@ begin
       tmr0               when i = 1 else
       pcl                when i = 2 else
       status             when i = 3 else
-      fsr_reg or fsr_ones(P) when i = 4 else
+      fsr_read           when i = 4 else
       reg5               when i = 5 else
       reg6               when i = 6 else
       reg7_read;
@@ -113,7 +106,6 @@ begin
   banked_regs : for i in 16 to 31 generate
     reads(i) <= ram_reg(SHARED_RAM + 16 * fsr_bank + i - 16);
   end generate;
-  fsr_bank <= to_integer(fsr_reg(6 downto 5)) mod P.ram_banks;
   file_read <= reads(target);
 
   registers : process (clk)
@@ -139,7 +131,7 @@ begin
   end process;
 
   file_reg <= target;
-  fsr <= fsr_reg or fsr_ones(P);
+  fsr <= fsr_read;
   read7 <= reg7_read;
   ram_out : for i in ram'range generate
     in_part : if i < RAM_BYTES generate
