@@ -27,8 +27,7 @@ for case in "${cases[@]}"; do
   part_facts "$part"
   vector=$(printf %03x $((facts[words] - 1)))
   hex=$work/$part.hex
-  gpasm -p "${part#p}" -o "$hex" "$root/tests/lockstep/blank.asm" >"$work/gpasm.log" ||
-    { cat "$work/gpasm.log"; exit 1; }
+  assemble -p "${part#p}" -o "$hex" "$root/tests/lockstep/blank.asm"
   if ! "$root/hdl/lockstep.sh" --both "${fetch[@]}" "$hex" "$part" "$count" "$flavour" >"$work/out" 2>"$work/err"; then
     cat "$work/out" "$work/err" >&2
     status=1

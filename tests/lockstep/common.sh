@@ -19,3 +19,8 @@ source "$hdl/lib/parts.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
+
+# Runs gpasm with the arguments given; its messages show where it fails.
+assemble() {  # gpasm's arguments...
+  gpasm "$@" >"$work/gpasm.log" || { cat "$work/gpasm.log"; exit 1; }
+}

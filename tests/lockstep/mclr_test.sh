@@ -26,8 +26,8 @@ for part in $(part_names); do
     pin=${port6}3
   fi
   for sleeps in 0 1; do
-    gpasm -p "$processor" -D CONFIG="0x$config" -D SLEEPS=$sleeps -o "$work/$part-$sleeps.hex" \
-      "$root/tests/lockstep/mclr.asm" >"$work/gpasm.log" || { cat "$work/gpasm.log"; exit 1; }
+    assemble -p "$processor" -D CONFIG="0x$config" -D SLEEPS=$sleeps -o "$work/$part-$sleeps.hex" \
+      "$root/tests/lockstep/mclr.asm"
   done
   printf 'cycle,pin,level\n20,%s,0\n30,%s,1\n' "$pin" "$pin" >"$work/once.csv"
   if [ "$pin" != mclr ] && [ "$gpsim" != - ]; then
@@ -59,9 +59,8 @@ for part in $(part_names); do
   # (18,874 cycles), is reset 18,874 cycles after the release at 30, on a
   # part of each kind.
   [[ $part =~ ^(p10f200|p12f509|p16c54|p16f505)$ ]] || continue
-  gpasm -p "$processor" -D CONFIG="$(printf 0x%x $((16#$config | 16#${facts[wdte]})))" \
-    -o "$work/poweron.hex" "$root/tests/lockstep/poweron.asm" >"$work/gpasm.log" ||
-    { cat "$work/gpasm.log"; exit 1; }
+  assemble -p "$processor" -D CONFIG="$(printf 0x%x $((16#$config | 16#${facts[wdte]})))" \
+    -o "$work/poweron.hex" "$root/tests/lockstep/poweron.asm"
   printf 'cycle,pin,level\n20,%s,0\n30,%s,1\n' "$pin" "$pin" >"$work/press.csv"
   "$root/hdl/trace.sh" --both "${fetch[@]}" --fosc 32768 --stimulus "$work/press.csv" "$work/poweron.hex" "$part" \
     12700 "$flavour" >"$work/core.csv"

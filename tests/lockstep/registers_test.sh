@@ -14,8 +14,8 @@ for part in $(part_names); do
     continue
   fi
   processor=${facts[processor]} config=${facts[config]} banks=${facts[banks]}
-  gpasm -p "$processor" -D CONFIG="0x$config" -D BANKS="$banks" -o "$work/$part.hex" \
-    "$root/tests/lockstep/registers.asm" >"$work/gpasm.log" || { cat "$work/gpasm.log"; exit 1; }
+  assemble -p "$processor" -D CONFIG="0x$config" -D BANKS="$banks" -o "$work/$part.hex" \
+    "$root/tests/lockstep/registers.asm"
   "$root/hdl/lockstep.sh" --both "${fetch[@]}" "$work/$part.hex" "$part" 40 "$flavour" || status=1
 done
 exit $status

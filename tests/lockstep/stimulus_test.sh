@@ -30,8 +30,8 @@ for part in $(part_names); do
   fi
   # 1 where register 7 is a port
   port7=$([ "${facts[pins7]}" != 00 ] && echo 1 || echo 0)
-  gpasm -p "$processor" -D CONFIG="0x$config" -D PORT7="$port7" -o "$work/$part.hex" \
-    "$root/tests/lockstep/inputs.asm" >"$work/gpasm.log" || { cat "$work/gpasm.log"; exit 1; }
+  assemble -p "$processor" -D CONFIG="0x$config" -D PORT7="$port7" -o "$work/$part.hex" \
+    "$root/tests/lockstep/inputs.asm"
   cat >"$work/$part.csv" <<EOF_STIMULUS
 cycle,pin,level
 20,${port6}0,1

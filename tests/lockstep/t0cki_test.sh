@@ -41,9 +41,8 @@ for part in $(part_names); do
   # turns), the other without it
   for run in "$((turn % 2)) 0 $((turn % 3))" "$((1 - turn % 2)) 1 0"; do
     read -r t0se psa ps <<<"$run"
-    gpasm -p "$processor" -D CONFIG="0x$config" -D T0SE="$t0se" -D PSA="$psa" -D PS="$ps" \
-      -o "$work/$part.hex" "$root/tests/lockstep/t0cki.asm" >"$work/gpasm.log" ||
-      { cat "$work/gpasm.log"; exit 1; }
+    assemble -p "$processor" -D CONFIG="0x$config" -D T0SE="$t0se" -D PSA="$psa" -D PS="$ps" \
+      -o "$work/$part.hex" "$root/tests/lockstep/t0cki.asm"
     "$root/hdl/lockstep.sh" --both "${fetch[@]}" --stimulus "$work/$part.csv" "$work/$part.hex" "$part" 90 "$flavour" ||
       status=1
   done
@@ -51,8 +50,8 @@ for part in $(part_names); do
 
   # one part of each place T0CKI has: GP2 (10F20x, 12C50x), its own pin, RC5
   [[ $part =~ ^(p10f200|p12c509|p16c54|p16f505)$ ]] || continue
-  gpasm -p "$processor" -D CONFIG="0x$config" -o "$work/$part-corners.hex" \
-    "$root/tests/lockstep/t0cki_corners.asm" >"$work/gpasm.log" || { cat "$work/gpasm.log"; exit 1; }
+  assemble -p "$processor" -D CONFIG="0x$config" -o "$work/$part-corners.hex" \
+    "$root/tests/lockstep/t0cki_corners.asm"
   for shift in -1 0 1; do
     {
       echo cycle,pin,level

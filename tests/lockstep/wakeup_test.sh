@@ -28,8 +28,8 @@ for part in $(part_names); do
   offset=$((2 * (16 - 16#$first_ram)))
   other=0
   while (( ((all & ~wake) >> other & 1) == 0 )); do other=$((other + 1)); done
-  gpasm -p "$processor" -D CONFIG="0x$config" -D VECTOR="$(printf 0x%x "$vector")" -o "$work/$part.hex" \
-    "$root/tests/lockstep/wakeup.asm" >"$work/gpasm.log" || { cat "$work/gpasm.log"; exit 1; }
+  assemble -p "$processor" -D CONFIG="0x$config" -D VECTOR="$(printf 0x%x "$vector")" -o "$work/$part.hex" \
+    "$root/tests/lockstep/wakeup.asm"
   pins=()
   for bit in 0 1 2 3 4 5 6 7; do
     (( wake >> bit & 1 )) && pins+=("$port6$bit")

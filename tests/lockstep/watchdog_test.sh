@@ -37,17 +37,16 @@ for part in $(part_names); do
     [[ ($on = 1 && $options = 0 && $osccal = 0) || ($osccal = 1 && $part =~ ^(p10f200|p12f509)$) ||
        ($osccal = 0 && $part =~ ^(p12f509|p16c54|p16f505)$) ]] || continue
     hex=$work/$part-$ps$sleeps$options$osccal$on.hex
-    gpasm -p "$processor" -D CONFIG="$(printf 0x%x $((16#$config | on * 16#$wdte)))" -D PS="$ps" \
+    assemble -p "$processor" -D CONFIG="$(printf 0x%x $((16#$config | on * 16#$wdte)))" -D PS="$ps" \
       -D SLEEPS="$sleeps" -D OPTIONS="$options" -D OSCCAL="$osccal" -D T0CS=0 -o "$hex" \
-      "$root/tests/lockstep/watchdog.asm" >"$work/gpasm.log" ||
-      { cat "$work/gpasm.log"; exit 1; }
+      "$root/tests/lockstep/watchdog.asm"
     "$root/hdl/lockstep.sh" --both "$hex" "$part" "$count" "$flavour" || status=1
   done
   # the first timeout after power-on, at 1:128 of a 32,768 Hz part's
   # period (147.456 cycles at 1:1), on a part of each kind
   [[ $part =~ ^(p10f200|p12f509|p16c54|p16f505)$ ]] || continue
-  gpasm -p "$processor" -D CONFIG="$(printf 0x%x $((16#$config | 16#$wdte)))" -o "$work/poweron.hex" \
-    "$root/tests/lockstep/poweron.asm" >"$work/gpasm.log" || { cat "$work/gpasm.log"; exit 1; }
+  assemble -p "$processor" -D CONFIG="$(printf 0x%x $((16#$config | 16#$wdte)))" -o "$work/poweron.hex" \
+    "$root/tests/lockstep/poweron.asm"
   "$root/hdl/lockstep.sh" --both --fosc 32768 "$work/poweron.hex" "$part" 13000 "$flavour" || status=1
 done
 exit $status
