@@ -188,6 +188,17 @@ words_package() {  # words file
   echo "end package program_words;"
 }
 
+# Sets built[KEY] to what build.sh wrote of the build in the folder given
+# (build.txt: part, device, memory, fosc, config, ...), or ends the script.
+read_build() {  # folder
+  [ -f "$1/build.txt" ] || fail "no build in '$1' (build.txt is missing)"
+  declare -gA built
+  local key value
+  while IFS='=' read -r key value; do
+    built[$key]=$value
+  done <"$1/build.txt"
+}
+
 # Writes program.hex: the words of the part's program memory as morvelin's
 # PICROM (a -stdlogic ROM, its VHDL given) answers them, read under GHDL
 # with hdl/rom/rom_dump_tb.vhd in a folder of its own.

@@ -66,7 +66,7 @@ find_converter
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 if [ -n "$from" ]; then
-  [ -f "$from/build.txt" ] || fail "no build in '$from' (build.txt is missing)"
+  read_build "$from"
   build=$(cd "$from" && pwd)
 else
   build=$work/build
@@ -74,10 +74,7 @@ else
     [ -f "$build/system.bin" ] || fail "the build failed"
   fi
 fi
-declare -A built
-while IFS='=' read -r key value; do
-  built[$key]=$value
-done <"$build/build.txt"
+[ -n "$from" ] || read_build "$build"
 for key in device memory fosc; do
   [ -z "${wanted[$key]:-}" ] || [ "${wanted[$key]}" = "${built[$key]}" ] ||
     fail "the build in '$from' has $key ${built[$key]}, not ${wanted[$key]}"

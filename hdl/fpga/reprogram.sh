@@ -26,11 +26,7 @@ source "$hdl/fpga/board.sh"
 usage="usage: hdl/fpga/reprogram.sh OUTDIR IMAGE"
 [[ ${1:-} != -* ]] || unknown_option "$1"
 [ $# -eq 2 ] || usage_error "$usage"
-[ -f "$1/build.txt" ] || fail "no build in '$1' (build.txt is missing)"
-declare -A built
-while IFS='=' read -r key value; do
-  built[$key]=$value
-done <"$1/build.txt"
+read_build "$1"
 [ "${built[memory]}" = bram ] ||
   fail "the build in '$1' has its program in LUTs: build it with --bram to reprogram it"
 part_facts "${built[part]}"
