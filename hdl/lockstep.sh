@@ -1,86 +1,108 @@
 #!/usr/bin/env bash
-# Usage: hdl/lockstep.sh [--fast [--checkpoint K]|--both] [--stimulus FILE]
-#                        [--early-fetch] [--fosc HZ] IMAGE PART N [viewlogic|stdlogic]
-#
-# Runs the Intel HEX program IMAGE for N instructions on the bundled core
-# (hdl/trace.sh, through morvelin's ROM in the flavour given, viewlogic by
-# default) and in gpsim (hdl/gpsim-trace.sh), and compares the two traces
-# line by line (hdl/sim/lockstep.py). At the first difference it prints
-# both lines and the names of the columns that differ, and fails; a trace
-# that ends early fails too; where gpsim departs from the data sheets, the
-# core's line after the event is checked against them instead, and the
-# comparison ends there. The command line is checked before anything runs:
-# PART must be one that gpsim has.
-# MORVELIN names the converter, as for hdl/trace.sh. FILE drives the pins
-# of both, --fosc sets the oscillator of both, and --early-fetch sets the
-# core's fetch, as for hdl/trace.sh; --fast runs the compiled core instead
-# of GHDL, and --both runs both, whose traces must be the same
-# (hdl/trace.sh --fast, --both). With --checkpoint K, N counts cycles, and
-# the compiled core and gpsim in its run mode are compared at the first
-# instruction boundary at or after every Kth cycle; at the first
-# checkpoint that differs, the stretch from the one before is compared
-# line by line (hdl/sim/checkpoint.py).
+# Runs a program on the bundled core (hdl/sim/core.sh, as hdl/trace.sh
+# runs it) and in gpsim, and compares the two instruction by instruction
+# (hdl/sim/lockstep.py), or with --checkpoint the compiled core and gpsim's
+# run mode at checkpoints (hdl/sim/checkpoint.py). Where gpsim departs from
+# the data sheets (hdl/sim/departures.py), the core's line is checked
+# against the data sheets instead.
 set -euo pipefail
 script=lockstep.sh
 # shellcheck source=lib/flow.sh
 source "$(dirname "$0")/lib/flow.sh"
-# shellcheck source=lib/parts.sh
-source "$hdl/lib/parts.sh"
+# shellcheck source=sim/core.sh
+source "$hdl/sim/core.sh"
 
 usage="usage: hdl/lockstep.sh [--fast [--checkpoint K]|--both] [--stimulus FILE] [--early-fetch] [--fosc HZ] IMAGE PART N [viewlogic|stdlogic]"
-stimulus='' fetch=() engine=() every=''
+help="Runs IMAGE (prog finds prog.HEX, else prog.hex) as PART, a part gpsim has,
+for N instructions on the bundled core (through morvelin's ROM in the flavour
+given, viewlogic by default) and in gpsim 0.31, and compares the two traces
+line by line. At the first line that differs it names the instruction and the
+columns, shows both lines and ends with status 1; where gpsim departs from the
+data sheets, the core's line there is checked against the data sheets instead.
+MORVELIN names the converter (default build/morvelin).
+
+options:
+  --fast            the core compiled by Verilator instead of GHDL
+  --both            the core under GHDL and compiled, which must agree
+  --checkpoint K    (--fast) N counts cycles: compare the compiled core with
+                    gpsim's run mode at the first instruction boundary at or
+                    after every Kth cycle, line by line where one differs
+  --stimulus FILE   drive the pins of both as FILE says (hdl/sim/README.md)
+  --early-fetch     the core reads its ROM on the clock edge, as on the FPGA
+  --fosc HZ         the part's oscillator (default 4000000)
+  -h, --help        this text"
+
+declare -A run=([engine]=ghdl [every]=1 [from]='' [checkpoint]='' [wave]='' [early]=no
+  [stimulus]='' [fosc]=$default_fosc [shown]='')
+shown=()
 while [ $# -gt 0 ]; do
   case $1 in
+    -h | --help) show_help ;;
     --fast | --both)
-      [ ${#engine[@]} -eq 0 ] || usage_error "$usage"
-      engine=("$1")
+      [ "${run[engine]}" = ghdl ] || usage_error "--fast and --both exclude each other; $usage"
+      run[engine]=${1#--}
+      shown+=("$1")
       shift ;;
     --checkpoint)
-      [ $# -ge 2 ] || usage_error "$usage"
+      option_value "$@"
       count_argument K "$2"
-      every=$2
+      run[checkpoint]=$((10#$2))
+      shown+=("$1" "$2")
       shift 2 ;;
-    --stimulus) stimulus_option "$@"; shift "$shifted" ;;
+    --stimulus)
+      option_value "$@"
+      run[stimulus]=$(input_file "stimulus file" "$2")
+      shown+=("$1" "$(basename "$2")")
+      shift 2 ;;
     --early-fetch)
-      fetch=(--early-fetch)
+      run[early]=yes
+      shown+=("$1")
       shift ;;
-    --fosc) fosc_option "$@"; shift 2 ;;
+    --fosc)
+      option_value "$@"
+      fosc_argument "$2"
+      run[fosc]=$2
+      shift 2 ;;
     -*) unknown_option "$1" ;;
     *) break ;;
   esac
 done
-if [ $# -ne 3 ] && [ $# -ne 4 ]; then
+if [ $# -lt 3 ] || [ $# -gt 4 ]; then
   usage_error "$usage"
 fi
-part=$2 flavour=${4:-viewlogic}
-part_facts "$part"
-gpsim_part
-count=$3
-count_argument N "$count"
-if [ -n "$every" ] && [ "${engine[*]}" != --fast ]; then
+declare -A part
+part_facts part "$2"
+gpsim_part part
+count_argument N "$3"
+run[flavour]=${4:-viewlogic}
+flavour_argument "${run[flavour]}"
+if [ -n "${run[checkpoint]}" ] && [ "${run[engine]}" != fast ]; then
   usage_error "--checkpoint needs --fast"
 fi
-flavour_option "$flavour"
-find_image "$1"
-need python3
-given=(--fosc "$fosc")
-[ -z "$stimulus" ] || given+=(--stimulus "$stimulus")
+run[image]=$(find_image "$1")
+run[part]=${part[part]} run[steps]=$((10#$3)) run[shown]=${shown[*]}
+need ghdl python3 gpsim srec_cat stdbuf
+converter=$(find_converter)
+# shellcheck disable=SC2034  # image_facts fills it, by name
+declare -A image_setup
+image_facts image_setup "${run[image]}" "${run[part]}" "${run[fosc]}"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+cd "$work"
+run[name]=$(basename "${run[image]}")
+[[ ${run[name]} == *.* ]] || run[name]=${run[name]}.HEX
+core_prepare run image_setup "$converter"
 
-if [ -n "$every" ]; then
-  HDL_CONFIG_SAID=1 run_script "hdl/trace.sh failed" "$hdl/trace.sh" --fast --checkpoint "$every" \
-    "${given[@]}" "${fetch[@]}" "$image" "$part" "$count" "$flavour" >"$work/records.csv"
-  python3 "$hdl/sim/checkpoint.py" "$work/records.csv" "$image" "$part" "$flavour" "$every" \
-    "$count" "$([ ${#fetch[@]} -eq 0 ] && echo 0 || echo 1)" "$fosc" ${stimulus:+"$stimulus"}
+compared=(--image "${run[image]}" --part "${run[part]}" --flavour "${run[flavour]}" --fosc "${run[fosc]}"
+  --case "$(run_case run)")
+[ -z "${run[stimulus]}" ] || compared+=(--stimulus "${run[stimulus]}")
+if [ -n "${run[checkpoint]}" ]; then
+  core=$(fast_prepare run image_setup)
+  mapfile -t options < <(fast_options run image_setup)
+  python3 "$hdl/sim/checkpoint.py" "${compared[@]}" --core "$core" --words program.hex \
+    --every "${run[checkpoint]}" --cycles "${run[steps]}" "${options[@]/#/--core-option=}"
   exit
 fi
-# Where the image has no config word, lockstep.py says so, once.
-HDL_CONFIG_SAID=1 run_script "hdl/trace.sh failed" "$hdl/trace.sh" "${engine[@]}" "${given[@]}" "${fetch[@]}" \
-  "$image" "$part" "$count" "$flavour" >"$work/core.csv"
-HDL_CONFIG_SAID=1 run_script "hdl/gpsim-trace.sh failed" "$hdl/gpsim-trace.sh" "${given[@]}" \
-  "$image" "$part" "$count" >"$work/gpsim.csv"
-[ -s "$work/core.csv" ] || fail "hdl/trace.sh printed nothing"
-python3 "$hdl/sim/lockstep.py" "$work/gpsim.csv" "$work/core.csv" "$image" "$part" "$flavour" \
-  "$fosc" ${stimulus:+"$stimulus"}
+core_trace run image_setup >core.csv
+python3 "$hdl/sim/lockstep.py" "${compared[@]}" --count "${run[steps]}" core.csv

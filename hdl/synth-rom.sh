@@ -1,33 +1,34 @@
 #!/usr/bin/env bash
 # Synthesizes the ROM that morvelin makes from a HEX image into iCE40 cells
-# and checks the netlist at every address, twice: simulated with Icarus
-# Verilog, and proved equal, with yosys's SAT solver, to a ROM written from
-# the words read out of the image by hdl/lib/rom_words.py, apart from
-# morvelin.
-# The ROM is mapped to LUTs by hdl/rom/rom_luts.ys. Prints the number of
-# SB_LUT4 cells as its last line.
-#
-#   hdl/synth-rom.sh IMAGE [viewlogic|stdlogic]
-#
-# The flavour defaults to viewlogic (morvelin's default ports); stdlogic
-# converts with -stdlogic. MORVELIN names the converter, by default
-# build/morvelin in the repository. Needs the Debian packages ghdl, yosys,
-# iverilog and python3.
+# and checks the netlist at every address, twice (hdl/rom/README.md says
+# how). Prints the number of SB_LUT4 cells as its last line.
 set -euo pipefail
 script=synth-rom.sh
 # shellcheck source=lib/flow.sh
 source "$(dirname "$0")/lib/flow.sh"
 
 usage="usage: hdl/synth-rom.sh IMAGE [viewlogic|stdlogic]"
+help="Converts IMAGE (prog finds prog.HEX, else prog.hex) with morvelin into a ROM
+of the flavour given (viewlogic, morvelin's default ports, or stdlogic:
+-stdlogic), synthesizes it for iCE40 with GHDL and yosys (the ROM mapped to
+LUTs by hdl/rom/rom_luts.ys), and checks the netlist at every address against
+the words read out of the image apart from morvelin: simulated with Icarus
+Verilog, and proved equal with yosys's SAT solver. The last line is the number
+of SB_LUT4 cells. MORVELIN names the converter (default build/morvelin).
+
+options:
+  -h, --help        this text"
+[[ ${1:-} != -h && ${1:-} != --help ]] || show_help
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
   usage_error "$usage"
 fi
 [[ $1 != -* ]] || unknown_option "$1"
-flavour_option "${2:-viewlogic}"
-find_image "$1"
-find_converter
+flavour=${2:-viewlogic}
+flavour_argument "$flavour"
+image=$(find_image "$1")
+converter=$(find_converter)
 need ghdl yosys iverilog vvp python3
-find_cells
+cells=$(cell_models)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -40,7 +41,7 @@ synthesize() {
     ghdl --synth --std=08 --out=verilog PICROM >picrom.v
 }
 
-convert "$image" rom.HEX "${option[@]}"
+convert "$converter" "$image" rom.HEX "$flavour"
 rom_words "$image" >expected.txt
 
 step ghdl ghdl.log synthesize

@@ -86,8 +86,8 @@ architecture rtl of pic12_control is
   -- GP3/RB3 is MCLR, and then no wake-up pin
   constant MCLR_PIN : boolean :=
     P.mclre /= 0 and (CONFIG / P.mclre) mod 2 = 1;
-  constant WAKE_PINS : byte := mask(P.pullup_pins6) and
-                               not mask(8 * boolean'pos(MCLR_PIN));
+  constant WAKE_PINS : byte :=
+    mask(P.pullup_pins6) and not mask(2 ** P.mclr_bit * boolean'pos(MCLR_PIN));
   -- wide enough for the longest period, 128 times WDT_CYCLES and less
   -- than 128 cycles more
   subtype cycles is
@@ -113,7 +113,7 @@ architecture rtl of pic12_control is
   signal timeout  : boolean;
   signal snapshot : byte;     -- the wake-up pins in the cycle of SLEEP
   signal wake     : boolean;
-  signal held     : boolean;  -- MCLR is low
+  signal mclr_low : boolean;
   signal pins6    : byte;
 
   -- The watchdog's period under an OPTION value.
@@ -138,11 +138,11 @@ architecture rtl of pic12_control is
 begin
   pins6 <= to_01(pins.ports(6));
   clear <= do_sleep or do_clrwdt or (do_option and ratio(w) /= ratio(option));
-  held <= pins6(3) = '0' when MCLR_PIN else
-          P.mclre = 0 and to_x01(pins.mclr) = '0';
-  wake <= sleeping and not held and option(7) = '0' and
+  mclr_low <= pins6(P.mclr_bit) = '0' when MCLR_PIN else
+              P.mclre = 0 and to_x01(pins.mclr) = '0';
+  wake <= sleeping and not mclr_low and option(7) = '0' and
           ((pins6 xor snapshot) and WAKE_PINS) /= 0;
-  timeout <= WATCHDOG and not clear and not wake and not held and
+  timeout <= WATCHDOG and not clear and not wake and not mclr_low and
              count + 1 = period(option);
 
   process (clk)
@@ -160,7 +160,7 @@ begin
         if clear or timeout then
           count <= (others => '0');
         end if;
-        if held then
+        if mclr_low then
           count <= (others => '0');
           sleeping <= false;
         elsif wake then
@@ -186,8 +186,8 @@ begin
     end if;
   end process;
 
-  restart <= timeout or held;
-  awake <= not (sleeping or held) or wake;
+  restart <= timeout or mclr_low;
+  awake <= not (sleeping or mclr_low) or wake;
   waking <= wake;
   status_to <= to_flag;
   status_pd <= pd_flag;

@@ -32,8 +32,9 @@ package pic12_parts is
                               -- no port read 0
     wdte         : natural;   -- the config word's WDTE bit, as a mask
     mclre        : natural;   -- the config word's MCLRE bit, which makes
-                              -- GP3/RB3 the MCLR pin (0: MCLR is a pin of
-                              -- its own)
+                              -- a pin of port 6 the MCLR pin (0: MCLR is a
+                              -- pin of its own)
+    mclr_bit     : natural;   -- that pin's bit (GP3, RB3)
   end record;
 
   function facts(name : string) return part_facts;
@@ -60,91 +61,91 @@ package body pic12_parts is
         port7_pins => 0, input_pins6 => 8, pullup_pins6 => 11,
         one_tris => true, t0cki_port => 6, t0cki_bit => 2,
         osccal_reset => 254, fosc4 => true, ram_banks => 1, first_ram => 16,
-        wdte => 4, mclre => 16);
+        wdte => 4, mclre => 16, mclr_bit => 3);
     elsif name = "p10f202" then
       return (prog_words => 512, port5_pins => 0, port6_pins => 15,
         port7_pins => 0, input_pins6 => 8, pullup_pins6 => 11,
         one_tris => true, t0cki_port => 6, t0cki_bit => 2,
         osccal_reset => 254, fosc4 => true, ram_banks => 1, first_ram => 8,
-        wdte => 4, mclre => 16);
+        wdte => 4, mclre => 16, mclr_bit => 3);
     elsif name = "p12c508" then
       return (prog_words => 512, port5_pins => 0, port6_pins => 63,
         port7_pins => 0, input_pins6 => 8, pullup_pins6 => 11,
         one_tris => true, t0cki_port => 6, t0cki_bit => 2,
         osccal_reset => 112, fosc4 => false, ram_banks => 1, first_ram => 7,
-        wdte => 4, mclre => 16);
+        wdte => 4, mclre => 16, mclr_bit => 3);
     elsif name = "p12c508a" then
       return (prog_words => 512, port5_pins => 0, port6_pins => 63,
         port7_pins => 0, input_pins6 => 8, pullup_pins6 => 11,
         one_tris => true, t0cki_port => 6, t0cki_bit => 2,
         osccal_reset => 112, fosc4 => false, ram_banks => 1, first_ram => 7,
-        wdte => 4, mclre => 16);
+        wdte => 4, mclre => 16, mclr_bit => 3);
     elsif name = "p12c509" then
       return (prog_words => 1024, port5_pins => 0, port6_pins => 63,
         port7_pins => 0, input_pins6 => 8, pullup_pins6 => 11,
         one_tris => true, t0cki_port => 6, t0cki_bit => 2,
         osccal_reset => 112, fosc4 => false, ram_banks => 2, first_ram => 7,
-        wdte => 4, mclre => 16);
+        wdte => 4, mclre => 16, mclr_bit => 3);
     elsif name = "p12c509a" then
       return (prog_words => 1024, port5_pins => 0, port6_pins => 63,
         port7_pins => 0, input_pins6 => 8, pullup_pins6 => 11,
         one_tris => true, t0cki_port => 6, t0cki_bit => 2,
         osccal_reset => 112, fosc4 => false, ram_banks => 2, first_ram => 7,
-        wdte => 4, mclre => 16);
+        wdte => 4, mclre => 16, mclr_bit => 3);
     elsif name = "p12f508" then
       return (prog_words => 512, port5_pins => 0, port6_pins => 63,
         port7_pins => 0, input_pins6 => 8, pullup_pins6 => 11,
         one_tris => true, t0cki_port => 6, t0cki_bit => 2,
         osccal_reset => 112, fosc4 => false, ram_banks => 1, first_ram => 7,
-        wdte => 4, mclre => 16);
+        wdte => 4, mclre => 16, mclr_bit => 3);
     elsif name = "p12f509" then
       return (prog_words => 1024, port5_pins => 0, port6_pins => 63,
         port7_pins => 0, input_pins6 => 8, pullup_pins6 => 11,
         one_tris => true, t0cki_port => 6, t0cki_bit => 2,
         osccal_reset => 112, fosc4 => false, ram_banks => 2, first_ram => 7,
-        wdte => 4, mclre => 16);
+        wdte => 4, mclre => 16, mclr_bit => 3);
     elsif name = "p16c54" then
       return (prog_words => 512, port5_pins => 15, port6_pins => 255,
         port7_pins => 0, input_pins6 => 0, pullup_pins6 => 0,
         one_tris => false, t0cki_port => 0, t0cki_bit => 0, osccal_reset => 0,
-        fosc4 => false, ram_banks => 1, first_ram => 7, wdte => 4,
-        mclre => 0);
+        fosc4 => false, ram_banks => 1, first_ram => 7, wdte => 4, mclre => 0,
+        mclr_bit => 0);
     elsif name = "p16c55" then
       return (prog_words => 512, port5_pins => 15, port6_pins => 255,
         port7_pins => 255, input_pins6 => 0, pullup_pins6 => 0,
         one_tris => false, t0cki_port => 0, t0cki_bit => 0, osccal_reset => 0,
-        fosc4 => false, ram_banks => 1, first_ram => 8, wdte => 4,
-        mclre => 0);
+        fosc4 => false, ram_banks => 1, first_ram => 8, wdte => 4, mclre => 0,
+        mclr_bit => 0);
     elsif name = "p16c56" then
       return (prog_words => 1024, port5_pins => 15, port6_pins => 255,
         port7_pins => 0, input_pins6 => 0, pullup_pins6 => 0,
         one_tris => false, t0cki_port => 0, t0cki_bit => 0, osccal_reset => 0,
-        fosc4 => false, ram_banks => 1, first_ram => 7, wdte => 4,
-        mclre => 0);
+        fosc4 => false, ram_banks => 1, first_ram => 7, wdte => 4, mclre => 0,
+        mclr_bit => 0);
     elsif name = "p16c57" then
       return (prog_words => 2048, port5_pins => 15, port6_pins => 255,
         port7_pins => 255, input_pins6 => 0, pullup_pins6 => 0,
         one_tris => false, t0cki_port => 0, t0cki_bit => 0, osccal_reset => 0,
-        fosc4 => false, ram_banks => 4, first_ram => 8, wdte => 4,
-        mclre => 0);
+        fosc4 => false, ram_banks => 4, first_ram => 8, wdte => 4, mclre => 0,
+        mclr_bit => 0);
     elsif name = "p16f54" then
       return (prog_words => 512, port5_pins => 15, port6_pins => 255,
         port7_pins => 0, input_pins6 => 0, pullup_pins6 => 0,
         one_tris => false, t0cki_port => 0, t0cki_bit => 0, osccal_reset => 0,
-        fosc4 => false, ram_banks => 1, first_ram => 7, wdte => 4,
-        mclre => 0);
+        fosc4 => false, ram_banks => 1, first_ram => 7, wdte => 4, mclre => 0,
+        mclr_bit => 0);
     elsif name = "p16f57" then
       return (prog_words => 2048, port5_pins => 15, port6_pins => 255,
         port7_pins => 255, input_pins6 => 0, pullup_pins6 => 0,
         one_tris => false, t0cki_port => 0, t0cki_bit => 0, osccal_reset => 0,
-        fosc4 => false, ram_banks => 4, first_ram => 8, wdte => 4,
-        mclre => 0);
+        fosc4 => false, ram_banks => 4, first_ram => 8, wdte => 4, mclre => 0,
+        mclr_bit => 0);
     elsif name = "p16f505" then
       return (prog_words => 1024, port5_pins => 0, port6_pins => 63,
         port7_pins => 63, input_pins6 => 8, pullup_pins6 => 27,
         one_tris => false, t0cki_port => 7, t0cki_bit => 5,
         osccal_reset => 112, fosc4 => false, ram_banks => 4, first_ram => 8,
-        wdte => 8, mclre => 32);
+        wdte => 8, mclre => 32, mclr_bit => 3);
     end if;
     -- end of the table
     report "unknown part " & name severity failure;

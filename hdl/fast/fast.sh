@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # shellcheck disable=SC2154  # hdl and core_files come from flow.sh, sourced first
-# The compiled core for the scripts: its build into the cache and the
-# program words it runs. Sourced after flow.sh.
+# The compiled core for the scripts: its build into the cache (hdl/sim/core.sh
+# runs it). Sourced after flow.sh.
 
 # Compiled cores, one folder each, named by the hash of what went into it.
 # MORVELIN_CACHE names another folder for them (the tests keep theirs in the
@@ -31,8 +31,8 @@ fast_verilator=(--cc --exe --default-language 1364-2005 -O3 --x-assign fast --x-
   --noassert --timescale 1ns/1ns -Wno-COMBDLY -Wno-INITIALDLY --top-module fast_top)
 fast_make=(OPT_FAST=-O3 OPT_GLOBAL=-O2 VM_PARALLEL_BUILDS=0)
 
-# fast_build WAVE NAME=VALUE...: sets fast_core to the compiled core for
-# the generics of fast_top given, from the cache, building it there first
+# fast_build WAVE NAME=VALUE...: prints the compiled core for the generics
+# of fast_top given, from the cache, building it there first
 # when it is not: with WAVE true the model records waveforms (Verilator's
 # --trace), which makes it slower. The key is the hash of the generics,
 # every source that goes into the model (the core's files, fast_top.vhd,
@@ -43,7 +43,7 @@ fast_make=(OPT_FAST=-O3 OPT_GLOBAL=-O2 VM_PARALLEL_BUILDS=0)
 # place, so that no run ever sees half a build. Verilator's own run-time
 # files, the same for every core, are compiled once and kept apart.
 fast_build() {  # wave, generics...
-  local wave=$1 versions key runtime folder build trace=()
+  local wave=$1 versions key runtime folder build trace=() lock
   shift
   need ghdl verilator g++ make
   $wave && trace=(--trace)
@@ -55,12 +55,14 @@ fast_build() {  # wave, generics...
   runtime=$fast_cache/runtime-$(printf '%s\n' "${trace[@]}" "$versions" "${fast_make[@]}" |
     sha256sum | cut -c 1-24)
   folder=$fast_cache/$key
-  fast_core=$folder/fast_core
-  [ -x "$fast_core" ] && return 0
+  if [ -x "$folder/fast_core" ]; then
+    echo "$folder/fast_core"
+    return 0
+  fi
   mkdir -p "$fast_cache" || fail "cannot make the cache folder $fast_cache"
   exec {lock}>"$folder.lock"
   flock "$lock"
-  if [ ! -x "$fast_core" ]; then
+  if [ ! -x "$folder/fast_core" ]; then
     build=$(mktemp -d "$folder.build.XXXXXX")
     if ! (
       cd "$build" &&
@@ -88,46 +90,5 @@ fast_build() {  # wave, generics...
     rm -rf "$build" "$build.log"
   fi
   flock -u "$lock"
-}
-
-# fast_trace ROM FLAVOUR N OPTION... -- NAME=VALUE...: runs the compiled
-# core from the PICROM in ROM (morvelin's VHDL, in the current folder) for
-# N instructions and prints the trace, as hdl/trace.sh does. The options
-# are fast_main.cpp's (--every, --from, --checkpoint, --wave); with
-# --wave the core is built to record waveforms. The generics are
-# trace_tb's: those of the core and the pins go to fast_top, the others
-# become fast_main.cpp's options.
-fast_trace() {  # rom, flavour, steps, options..., --, generics...
-  local rom=$1 flavour=$2 steps=$3 generic top=() options=() wave=false
-  shift 3
-  while [ "$1" != -- ]; do
-    [ "$1" != --wave ] || wave=true
-    options+=("$1")
-    shift
-  done
-  shift
-  for generic; do
-    case $generic in
-      PART=* | CONFIG=* | WDT_CYCLES=* | WDT_MILLI=* | PORT6_HIGH=*) top+=("$generic") ;;
-      EARLY_FETCH=true) options+=(--early-fetch) ;;
-      WATCHDOG=true) options+=(--watchdog) ;;
-      STIMULUS=*) options+=(--stimulus "${generic#*=}") ;;
-      *) fail "the compiled core does not know the testbench's generic $generic" ;;
-    esac
-  done
-  fast_build "$wave" "${top[@]}"
-  { analyse_synth --std=08 && ghdl -a --std=08 "$rom" && rom_dump "$flavour"; } >&2 ||
-    fail "PICROM's words could not be read"
-  "$fast_core" "${options[@]}" program.hex "$steps" || fail "the compiled core failed"
-}
-
-# fast_same GHDL COMPILED: ends the script with status 1, naming the first
-# line where the two traces differ, unless they are the same.
-fast_same() {  # ghdl trace, compiled trace
-  local where line
-  where=$(cmp "$1" "$2" 2>&1) && return 0
-  line=$(sed -nE 's/.* line ([0-9]+).*/\1/p' <<<"$where")
-  echo "GHDL:     $(sed -n "${line}p" "$1")" >&2
-  echo "compiled: $(sed -n "${line}p" "$2")" >&2
-  fail "the compiled core's trace differs from GHDL's in line $line of the output"
+  echo "$folder/fast_core"
 }

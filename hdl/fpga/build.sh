@@ -1,74 +1,57 @@
 #!/usr/bin/env bash
 # Builds a program into an iCE40 bitstream: the bundled core and the
-# program's memory (pic12_system.vhd) inside the chip's pins (board.sh)
+# program's memory (pic12_system.vhd) inside the chip's pins (board.py)
 # through GHDL's synthesis, yosys, nextpnr-ice40 with the board's pin file
-# and icepack. Prints the time of each step, the cells used, and as its
-# last line
-#   build: N SB_LUT4, M SB_RAM40_4K, F MHz (target T MHz), instruction rate R MHz
-# N and M are the cells of yosys's netlist (its stat), F the maximum
-# frequency nextpnr reports for the routed design, T the board's clock,
-# which it was asked for, and R the instruction cycles per second. Status
-# 1 when the design does not fit the device or F is below T.
-#
-#   hdl/fpga/build.sh [--device hx8k|up5k|hx1k] [--bram] [--fosc HZ|max]
-#                     IMAGE PART OUTDIR
-#
-# --device: the iCE40-HX8K breakout board (CT256, hx8k.pcf; the default),
-# an UP5K board in SG48 (up5k.pcf) or the iCEstick (HX1K in TQ144,
-# hx1k.pcf), each with a 12 MHz clock. The program memory is morvelin's
-# PICROM mapped to LUTs by hdl/rom/rom_luts.ys, or with --bram the words
-# read out of that PICROM under GHDL (hdl/rom/rom_dump_tb.vhd) in block
-# RAM: the design is placed and routed with random words there
-# (icebram -g), which icebram then replaces with the program's, so that
-# hdl/fpga/reprogram.sh can put another program in without synthesis.
-# --fosc: the part's oscillator, in Hz (default 4000000); the core makes
-# one instruction cycle every 4 / Fosc seconds of the board's clock, and
-# its watchdog times out after 18 ms at that rate (hdl/lib: the image's
-# facts). max, or at most 4 times the board's clock: one instruction cycle
-# a clock. The image's config word sets the watchdog and MCLR as in
-# hdl/trace.sh. PART is one of the parts in hdl/lib/parts.tsv. OUTDIR
-# receives system.v (GHDL's netlist), board.v, netlist.v and system.json
-# (yosys's), pins.pcf, system.asc, report.json (nextpnr's) and system.bin,
-# with --bram placeholder.hex, placeholder.asc (the routed design with the
-# random words) and program.hex (the program's), build.txt (what
-# compare.sh and reprogram.sh read of the build), and the tools' logs.
-# MORVELIN names the converter, by default build/morvelin in the
-# repository. Needs the Debian packages ghdl, yosys, nextpnr-ice40 and
-# fpga-icestorm.
+# and icepack (hdl/fpga/README.md says what each step does).
 set -euo pipefail
 script=build.sh
 # shellcheck source=../lib/flow.sh
 source "$(dirname "$0")/../lib/flow.sh"
-# shellcheck source=../lib/parts.sh
-source "$hdl/lib/parts.sh"
 # shellcheck source=board.sh
 source "$hdl/fpga/board.sh"
 
 usage="usage: hdl/fpga/build.sh [--device hx8k|up5k|hx1k] [--bram] [--fosc HZ|max] IMAGE PART OUTDIR"
-device_options hx8k
-bram=false given=''
+help="Builds IMAGE (prog finds prog.HEX, else prog.hex) for PART into an iCE40
+bitstream, OUTDIR/system.bin, with every file of the build in OUTDIR. The last
+line is
+  build: N SB_LUT4, M SB_RAM40_4K, F MHz (target T MHz), instruction rate R MHz
+and the status is 1 when the design does not fit or F is below the board's
+clock T. MORVELIN names the converter (default build/morvelin).
+
+options:
+  --device D        hx8k: the iCE40-HX8K breakout (the default); up5k: an
+                    UP5K board laid out as the iCEBreaker; hx1k: the iCEstick
+  --bram            the program in block RAM (hdl/fpga/reprogram.sh can then
+                    put another in), not in LUTs
+  --fosc HZ|max     the part's oscillator (default 4000000): the instruction
+                    rate is Fosc / 4; max is one instruction cycle a clock
+  -h, --help        this text"
+
+device=hx8k bram=false fosc=$default_fosc
 while [ $# -gt 0 ]; do
   case $1 in
-    --device) [ $# -ge 2 ] || usage_error "$usage"; device_options "$2"; shift 2 ;;
+    -h | --help) show_help ;;
+    --device) option_value "$@"; device=$2; shift 2 ;;
     --bram) bram=true; shift ;;
-    --fosc) [ $# -ge 2 ] || usage_error "$usage"; given=$2; shift 2 ;;
+    --fosc) option_value "$@"; fosc=$2; shift 2 ;;
     -*) unknown_option "$1" ;;
     *) break ;;
   esac
 done
 [ $# -eq 3 ] || usage_error "$usage"
 out=$3
-part_facts "$2"
-[ -z "$given" ] || board_fosc "$given"
-instruction_rate
-find_image "$1"
-need ghdl yosys nextpnr-ice40 icepack
+declare -A part board
+part_facts part "$2"
+board_setup board "$device" "$fosc"
+image=$(find_image "$1")
+need ghdl yosys nextpnr-ice40 icepack python3
 ! $bram || need icebram
-find_converter
-image_facts "$image"
-generics=("PART=$2" "CONFIG=$((16#${setup[word]}))" "WDT_CYCLES=${setup[wdt_cycles]}"
-  "WDT_MILLI=${setup[wdt_milli]}" "STEP=$ce_step" "MODULUS=$ce_modulus" "POWER_ON=$power_on")
-target=$((clock_hz / 1000000))
+converter=$(find_converter)
+declare -A image_setup
+image_facts image_setup "$image" "${part[part]}" "${board[fosc]}"
+read -ra generics <<<"${image_setup[core]}"
+generics+=("STEP=${board[step]}" "MODULUS=${board[modulus]}" "POWER_ON=${board[power_on]}")
+target=$((board[clock_hz] / 1000000))
 if $bram; then
   memory=$hdl/fpga/memory_bram.vhd
   rom_luts=
@@ -88,8 +71,8 @@ synthesize() {
     analyse_synth --std=08 &&
     ghdl -a --std=08 prog.HEX.VHD &&
     if $bram; then
-      icebram -g 12 "${facts[words]}" >placeholder.hex &&
-        words_package placeholder.hex >program_words.vhd &&
+      icebram -g 12 "${part[words]}" >placeholder.hex &&
+        python3 "$hdl/fpga/board.py" words placeholder.hex >program_words.vhd &&
         ghdl -a --std=08 program_words.vhd
     fi &&
     ghdl -a --std=08 "$hdl/fpga/program_memory.vhd" "$memory" "${core_files[@]}" \
@@ -97,10 +80,9 @@ synthesize() {
     ghdl --synth --std=08 "${generics[@]/#/-g}" --out=verilog pic12_system >system.v
 }
 
-convert "$image" prog.HEX -stdlogic
+convert "$converter" "$image" prog.HEX stdlogic
 step "ghdl --synth" ghdl.log synthesize
-board_top >board.v
-board_pcf >pins.pcf
+python3 "$hdl/fpga/board.py" files --device "$device" --part "${part[part]}" --out .
 # Hiding GHDL's wire names first spares yosys time on a large ROM; the
 # ROM is mapped before proc (rom_luts.ys says why). GHDL's Verilog must not
 # need a latch: the core has none, and one here means a mux lost its
@@ -117,6 +99,8 @@ routed=system.asc
 # nextpnr writes its log itself; where the design does not fit, the step's
 # log says what it needs.
 place() {
+  local nextpnr
+  read -ra nextpnr <<<"${board[nextpnr]}"
   nextpnr-ice40 -q -l nextpnr.log "${nextpnr[@]}" --pcf pins.pcf --freq "$target" \
     --timing-allow-fail --json system.json --asc "$routed" --report report.json 2>/dev/null && return
   sed -nE 's|.*ICESTORM_LC: *([0-9]+)/ *([0-9]+).*|\1 \2|p' nextpnr.log | {
@@ -127,21 +111,20 @@ place() {
 }
 step nextpnr-ice40 place.log place
 if $bram; then
-  step "the program's words" words.log program_words prog.HEX.VHD
+  step "the program's words" words.log program_words prog.HEX.VHD "${part[words]}"
   step icebram icebram.log sh -c 'icebram placeholder.hex program.hex <placeholder.asc >system.asc'
 fi
 step icepack icepack.log icepack system.asc system.bin
 print_times
 
 {
-  echo "part=${facts[part]}"
+  echo "part=${part[part]}"
   echo "device=$device"
   echo "memory=$($bram && echo bram || echo rom)"
-  echo "config=${setup[word]}"
-  echo "fosc=$fosc"
-  echo "step=$ce_step"
-  echo "modulus=$ce_modulus"
-  echo "power_on=$power_on"
+  echo "config=${image_setup[word]}"
+  for key in fosc step modulus power_on; do
+    echo "$key=${board[$key]}"
+  done
 } >build.txt
 luts=$(cell_count SB_LUT4 stat.txt)
 rams=$(cell_count SB_RAM40_4K stat.txt)
@@ -149,7 +132,7 @@ grep -E '(ICESTORM_LC|ICESTORM_RAM|SB_IO):' nextpnr.log | sed 's/^Info:[[:space:
 fmax=$(grep 'Max frequency for clock' nextpnr.log | tail -n 1 |
   sed -E 's/.*: ([0-9.]+) MHz.*/\1/')
 [ -n "$fmax" ] || fail "nextpnr reported no maximum frequency"
-echo "build: $luts SB_LUT4, $rams SB_RAM40_4K, $fmax MHz (target $target MHz), instruction rate $rate MHz"
+echo "build: $luts SB_LUT4, $rams SB_RAM40_4K, $fmax MHz (target $target MHz), instruction rate ${board[rate]} MHz"
 # The target is whole megahertz: F meets it when its whole part does.
 ((${fmax%%.*} >= target)) ||
   fail "the routed design reaches $fmax MHz, below the board's $target MHz clock"

@@ -1,131 +1,129 @@
 #!/usr/bin/env bash
-# Checks the chip on its pins: builds IMAGE for PART with build.sh (the
-# same --device, --bram and --fosc), or takes the build in OUTDIR
-# (--from: a fresh build, or one reprogram.sh gave another program), and
-# runs the program for CYCLES instruction cycles at the board's clock, the
-# clock enable running, on the RTL under GHDL (ports_tb.vhd), on yosys's
-# netlist and on the routed design read back from the bitstream with
-# icebox_vlog, both under Verilator (ports_tb.cpp), every pin driven
-# from outside as FILE says (the stimulus file of hdl/trace.sh; its cycles
-# are instruction cycles; a port pin it does not name is held low, for the
-# traces too). The three must drive every pin alike at every board clock,
-# the pins may change only where an instruction cycle starts (cycle k at
-# the first board clock edge at or after k * 4 / Fosc seconds), and in
-# every cycle the pins must be those that the core's trace (hdl/trace.sh)
-# and gpsim's (hdl/gpsim-trace.sh, up to where hdl/lockstep.sh ends at one
-# of gpsim's departures from the data sheets) leave: driven to the port's
-# level where its TRIS bit is 0 (hdl/fpga/pins.py). The first difference
-# names the cycle, the pin and the values.
-#
-#   hdl/fpga/compare.sh [--device hx8k|up5k|hx1k] [--bram] [--fosc HZ|max]
-#                       [--stimulus FILE] [--from OUTDIR] IMAGE PART CYCLES
-#
-# PART as for build.sh; a build that misses its clock target is still
-# compared. With --from, --device, --bram and --fosc must say what the
-# build did, or be left out. MORVELIN names the converter. Needs the
-# Debian packages ghdl, yosys, nextpnr-ice40, fpga-icestorm, verilator,
-# g++, make, gpsim and srecord.
+# Checks the chip on its pins: builds the program with build.sh, or takes
+# a build, and runs it at the board's clock on the RTL, on yosys's netlist
+# and on the routed design read back from the bitstream, against the
+# core's trace and gpsim's (hdl/fpga/README.md says what is compared).
 set -euo pipefail
 script=compare.sh
 # shellcheck source=../lib/flow.sh
 source "$(dirname "$0")/../lib/flow.sh"
-# shellcheck source=../lib/parts.sh
-source "$hdl/lib/parts.sh"
 # shellcheck source=board.sh
 source "$hdl/fpga/board.sh"
+# shellcheck source=../sim/core.sh
+source "$hdl/sim/core.sh"
 
 usage="usage: hdl/fpga/compare.sh [--device hx8k|up5k|hx1k] [--bram] [--fosc HZ|max] [--stimulus FILE] [--from OUTDIR] IMAGE PART CYCLES"
-options=() stimulus='' from='' given=''
-device_options hx8k
+help="Builds IMAGE (prog finds prog.HEX, else prog.hex) for PART as build.sh does,
+or takes the build in OUTDIR, and runs it for CYCLES instruction cycles at the
+board's clock on the RTL (GHDL), on yosys's netlist and on the routed design read
+back from the bitstream (Verilator): the three must drive every pin alike at
+every board clock, change the pins only where an instruction cycle starts, and
+drive them as the core's trace and gpsim's say. The first difference names the
+cycle, the board clock, the pin and the values. MORVELIN names the converter.
+
+options:
+  --device, --bram, --fosc   as for build.sh; with --from they must say what
+                    the build was made with, or be left out
+  --stimulus FILE   drive the pins from outside as FILE says (hdl/sim/README.md)
+  --from OUTDIR     take the build in OUTDIR (fresh, or from reprogram.sh)
+  -h, --help        this text"
+
+build_options=() stimulus='' from='' fosc=$default_fosc fosc_given=false device=hx8k shown=()
 declare -A wanted
 while [ $# -gt 0 ]; do
   case $1 in
-    --device) [ $# -ge 2 ] || usage_error "$usage"; device_options "$2"; wanted[device]=$2; options+=("$1" "$2"); shift 2 ;;
-    --bram) wanted[memory]=bram; options+=("$1"); shift ;;
-    --fosc) [ $# -ge 2 ] || usage_error "$usage"; given=$2; options+=("$1" "$2"); shift 2 ;;
-    --stimulus) stimulus_option "$@"; shift "$shifted" ;;
-    --from) [ $# -ge 2 ] || usage_error "$usage"; from=$2; shift 2 ;;
+    -h | --help) show_help ;;
+    --device) option_value "$@"; device=$2 wanted[device]=$2; build_options+=("$1" "$2"); shift 2 ;;
+    --bram) wanted[memory]=bram; build_options+=("$1"); shift ;;
+    --fosc) option_value "$@"; fosc=$2 fosc_given=true; build_options+=("$1" "$2"); shift 2 ;;
+    --stimulus)
+      option_value "$@"
+      stimulus=$(input_file "stimulus file" "$2")
+      shown+=("$1" "$(basename "$2")")
+      shift 2 ;;
+    --from) option_value "$@"; from=$2; shift 2 ;;
     -*) unknown_option "$1" ;;
     *) break ;;
   esac
 done
 [ $# -eq 3 ] || usage_error "$usage"
-part=$2 cycles=$3
-part_facts "$part"
+cycles=$3
+declare -A part board built
+part_facts part "$2"
 count_argument CYCLES "$cycles"
-if [ -n "$given" ]; then
-  board_fosc "$given"
-  instruction_rate
-  wanted[fosc]=$fosc
-fi
-find_image "$1"
-need ghdl icebox_vlog verilator make g++ python3
-find_cells
-find_converter
+board_setup board "$device" "$fosc"
+! $fosc_given || wanted[fosc]=${board[fosc]}
+image=$(find_image "$1")
+need ghdl icebox_vlog verilator make g++ python3 gpsim srec_cat stdbuf
+cells=$(cell_models)
+converter=$(find_converter)
+[ -z "$from" ] || read_build built "$from"
+declare -A image_setup
+# build.sh says what the user should know of the image, where it runs
+image_facts image_setup "$image" "${part[part]}" "${board[fosc]}" "$([ -n "$from" ] || echo quiet)"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 if [ -n "$from" ]; then
-  read_build "$from"
   build=$(cd "$from" && pwd)
 else
   build=$work/build
-  if ! bash "$hdl/fpga/build.sh" "${options[@]}" "$image" "$part" "$build"; then
+  if ! bash "$hdl/fpga/build.sh" "${build_options[@]}" "$image" "${part[part]}" "$build"; then
     [ -f "$build/system.bin" ] || fail "the build failed"
   fi
+  read_build built "$build"
 fi
-[ -n "$from" ] || read_build "$build"
 for key in device memory fosc; do
   [ -z "${wanted[$key]:-}" ] || [ "${wanted[$key]}" = "${built[$key]}" ] ||
     fail "the build in '$from' has $key ${built[$key]}, not ${wanted[$key]}"
 done
-[ "${built[part]}" = "$part" ] || fail "the build in '$from' is for ${built[part]}, not $part"
+[ "${built[part]}" = "${part[part]}" ] || fail "the build in '$from' is for ${built[part]}, not ${part[part]}"
 fosc=${built[fosc]}
-# The build has said what a missing config word means.
-[ -n "$from" ] || export HDL_CONFIG_SAID=1
-image_facts "$image"
-export HDL_CONFIG_SAID=1
-[ "${setup[word]}" = "${built[config]}" ] ||
-  fail "the image's config word ${setup[word]} is not the build's ${built[config]}: build it again"
+[ "${image_setup[word]}" = "${built[config]}" ] ||
+  fail "the image's config word ${image_setup[word]} is not the build's ${built[config]}: build it again"
+image_facts image_setup "$image" "${part[part]}" "$fosc" quiet
 cp "$build/build.txt" "$work/build.txt"
+chip="$(basename "$image") on ${part[part]} (${built[device]}, program in ${built[memory]}, Fosc $fosc Hz"
+[ ${#shown[@]} -eq 0 ] || chip+=", ${shown[*]}"
+chip+=")"
 
 cd "$work"
-convert "$image" prog.HEX -stdlogic
+convert "$converter" "$image" prog.HEX stdlogic
 # The levels from outside: the stimulus file's, every port pin it does not
 # name low (given.csv, which the traces get too), the MCLR pin high until
 # it changes it.
-python3 "$hdl/fpga/pins.py" stimulus build.txt "${stimulus:--}" "${setup[held]}" given.csv \
-  rtl_stimulus.txt chip_stimulus.txt
+python3 "$hdl/fpga/pins.py" stimulus build.txt "${stimulus:--}" "${image_setup[mclr_port_pin]}" \
+  given.csv rtl_stimulus.txt chip_stimulus.txt
 clocks=$(python3 "$hdl/fpga/pins.py" clocks build.txt "$cycles")
 
 # The RTL: the same generics as the build, the program's words from
 # morvelin's PICROM for the block RAM.
 rtl() {
-  local memory=$hdl/fpga/memory_rom.vhd
+  local memory=$hdl/fpga/memory_rom.vhd generics
+  read -ra generics <<<"${image_setup[core]}"
+  generics+=("STEP=${built[step]}" "MODULUS=${built[modulus]}" "POWER_ON=${built[power_on]}")
   mkdir rtl && cd rtl &&
     analyse_synth --std=08 &&
     ghdl -a --std=08 ../prog.HEX.VHD &&
     if [ "${built[memory]}" = bram ]; then
       memory=$hdl/fpga/memory_bram.vhd &&
-        program_words ../prog.HEX.VHD &&
-        words_package program.hex >program_words.vhd &&
+        program_words ../prog.HEX.VHD "${part[words]}" &&
+        python3 "$hdl/fpga/board.py" words program.hex >program_words.vhd &&
         ghdl -a --std=08 program_words.vhd
     fi &&
     ghdl -a --std=08 "$hdl/fpga/program_memory.vhd" "$memory" "${core_files[@]}" \
       "$hdl/fpga/clock_enable.vhd" "$hdl/fpga/pic12_system.vhd" "$hdl/fpga/ports_tb.vhd" &&
     ghdl --elab-run --std=08 ports_tb -gCLOCKS="$clocks" -gSTIMULUS=../rtl_stimulus.txt \
-      -gPART="$part" -gCONFIG=$((16#${setup[word]})) -gWDT_CYCLES="${setup[wdt_cycles]}" \
-      -gWDT_MILLI="${setup[wdt_milli]}" \
-      -gSTEP="${built[step]}" -gMODULUS="${built[modulus]}" -gPOWER_ON="${built[power_on]}" \
-      --ieee-asserts=disable
+      "${generics[@]/#/-g}" --ieee-asserts=disable
 }
 
 # A netlist under Verilator: its pins opened (pads.py), compiled with the
 # cell models and ports_tb.cpp, then run.
 verilate() {  # name, netlist
   mkdir "$1" && cd "$1" &&
-    python3 "$hdl/fpga/pads.py" "$2" "$(port_pins | cut -d ' ' -f 1 | paste -sd ' ')" >chip.v &&
-    board_harness_pins >pins.h &&
+    python3 "$hdl/fpga/pads.py" "$2" "$(python3 "$hdl/fpga/board.py" ports --part "${part[part]}" |
+      paste -sd ' ')" >chip.v &&
+    cp "$build/pins.h" pins.h &&
     verilator --cc --exe --build -j 4 -Wno-fatal -Wno-lint -Wno-style -DNO_ICE40_DEFAULT_ASSIGNMENTS \
       --top-module pic12_board -CFLAGS "-I$PWD" --Mdir obj -o sim chip.v "$cells" "$hdl/fpga/ports_tb.cpp" &&
     obj/sim "$clocks" ../chip_stimulus.txt pins.txt
@@ -146,20 +144,24 @@ routed() {
 }
 
 # The traces: the core's, and where gpsim has the part and the stimulus no
-# MCLR pin of its own, gpsim's as far as lockstep.sh's comparison
-# (hdl/sim/lockstep.py) finds it in step with the core's.
+# MCLR pin of its own, gpsim's as far as lockstep.py's comparison finds it in
+# step with the core's.
 gpsim=yes
-[ "${facts[gpsim]}" != - ] || gpsim="gpsim 0.31 has no $part"
-if [ "${facts[mclre]}" = - ] && grep -q '^[0-9]*,mclr,' given.csv; then
-  gpsim="gpsim has no MCLR pin on $part"
+[ "${part[gpsim]}" != - ] || gpsim="gpsim 0.31 has no ${part[part]}"
+if [ "${part[mclre]}" = - ] && grep -q '^[0-9]*,mclr,' given.csv; then
+  gpsim="gpsim has no MCLR pin on ${part[part]}"
 fi
+# shellcheck disable=SC2034  # core_trace reads it, by name
+declare -A run=([image]=$image [name]=trace.HEX [part]=${part[part]} [flavour]=stdlogic
+  [steps]=$cycles [engine]=ghdl [every]=1 [from]='' [checkpoint]='' [wave]='' [early]=yes
+  [stimulus]=$work/given.csv [fosc]=$fosc [shown]="--early-fetch --stimulus given.csv")
 traces() {
-  local given=(--stimulus given.csv --fosc "$fosc")
-  "$hdl/trace.sh" "${given[@]}" --early-fetch "$image" "$part" "$cycles" stdlogic >core.csv &&
+  core_prepare run image_setup "$converter" &&
+    core_trace run image_setup >core.csv &&
     if [ "$gpsim" = yes ]; then
-      "$hdl/gpsim-trace.sh" "${given[@]}" "$image" "$part" "$cycles" >gpsim.csv &&
-        python3 "$hdl/sim/lockstep.py" gpsim.csv core.csv "$image" "$part" stdlogic "$fosc" \
-          given.csv >lockstep.txt
+      python3 "$hdl/sim/lockstep.py" --image "$image" --part "${part[part]}" --flavour stdlogic \
+        --fosc "$fosc" --stimulus given.csv --case "$(run_case run)" --count "$cycles" \
+        --gpsim-trace gpsim.csv core.csv >lockstep.txt
     fi
 }
 
@@ -177,9 +179,9 @@ for job in rtl netlist routed traces; do
   read -r status tenths <"$work/$job.done"
   if [ "$status" != 0 ]; then
     cat "$work/$job.log" >&2
-    fail "$job failed"
+    fail "$job failed on $chip"
   fi
-  times+=("$job $((tenths / 10)).$((tenths % 10)) s")
+  step_times+=("$job $((tenths / 10)).$((tenths % 10)) s")
 done
 print_times
 
@@ -192,4 +194,4 @@ else
   echo "$gpsim: the pins are compared with the core's trace"
 fi
 python3 "$hdl/fpga/pins.py" compare build.txt "$cycles" rtl/drive.txt netlist/pins.txt routed/pins.txt \
-  "${compared[@]}"
+  --case "$chip" "${compared[@]}"

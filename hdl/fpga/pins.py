@@ -4,7 +4,7 @@ hdl/fpga/compare.sh.
 
 Usage: pins.py clocks BUILD CYCLES
        pins.py stimulus BUILD FILE HELD GIVEN RTL CHIP
-       pins.py compare BUILD CYCLES RTL NETLIST ROUTED [NAME TRACE LINES]...
+       pins.py compare BUILD CYCLES RTL NETLIST ROUTED --case TEXT [NAME TRACE LINES]...
 
 BUILD is the build's build.txt (NAME=VALUE lines, hdl/fpga/build.sh): the
 part, and the instruction rate as step and modulus, instruction cycles per
@@ -35,7 +35,8 @@ compare   reads what the RTL (ports_tb.vhd), yosys's netlist and the design
           and in the cycle after each instruction's first the pins are
           those that each trace (hdl/trace.sh or hdl/gpsim-trace.sh) gives
           for its first LINES lines: driven to the port's level where its
-          TRIS bit is 0, else not driven.
+          TRIS bit is 0, else not driven. A difference names the run as
+          TEXT says (the image, the part, the build and the stimulus).
 """
 import sys
 
@@ -146,7 +147,7 @@ def expected(build, line):
     return allowed
 
 
-def compare(build, cycles, designs, traces):
+def compare(build, cycles, designs, traces, case):
     names = ("RTL", "netlist", "routed")
     columns = " ".join(build.port_pins)
     print(f"pins: {columns} (0 or 1 driven, z not driven)")
@@ -161,7 +162,8 @@ def compare(build, cycles, designs, traces):
             pin = next(p for p in range(len(now[0])) if len({state[p] for state in now}) > 1)
             fail(f"first difference in instruction cycle {build.cycle_at(clock)} (board clock "
                  f"{clock}), pin {build.port_pins[pin]}: " +
-                 ", ".join(f"{name} {state[pin]}" for name, state in zip(names, now)))
+                 ", ".join(f"{name} {state[pin]}" for name, state in zip(names, now)) +
+                 f", on {case}")
     rtl = designs[0]
     for (clock, text), (_, before) in zip(rtl[1:], rtl):
         k = build.cycle_at(clock)
@@ -169,7 +171,7 @@ def compare(build, cycles, designs, traces):
             pin = next(build.port_pins[p] for p in range(len(text)) if text[p] != before[p])
             fail(f"pin {pin} changed at board clock {clock}, within instruction cycle {k}, which "
                  f"started at clock {build.start(k)}: the pins change only as an instruction cycle "
-                 f"starts, at k * 4 / Fosc")
+                 f"starts, at k * 4 / Fosc, on {case}")
     # the pins in each instruction cycle
     pins = []
     changes = iter(rtl)
@@ -194,7 +196,7 @@ def compare(build, cycles, designs, traces):
                 if got not in want:
                     fail(f"instruction cycle {k}, after line {line.value('n')} of {name}'s trace "
                          f"(at {line['pc']}), pin {build.port_pins[pin]}: RTL, netlist, routed {got}, "
-                         f"{name} {want[-1]}")
+                         f"{name} {want[-1]}, on {case}")
             compared += 1
         print(f"{name}: the pins agree with its first {compared} instructions")
 
@@ -206,12 +208,13 @@ def main():
         print(build.start(int(sys.argv[3])) + 1)
     elif command == ["stimulus"] and len(sys.argv) == 8:
         stimulus(Build(sys.argv[2]), *sys.argv[3:])
-    elif command == ["compare"] and len(sys.argv) >= 7 and (len(sys.argv) - 7) % 3 == 0:
+    elif command == ["compare"] and len(sys.argv) >= 9 and sys.argv[7] == "--case" and \
+            (len(sys.argv) - 9) % 3 == 0:
         build = Build(sys.argv[2])
         designs = [read_rtl(build, sys.argv[4])] + [read_chip(path) for path in sys.argv[5:7]]
-        rest = sys.argv[7:]
+        rest = sys.argv[9:]
         traces = [(rest[i], rest[i + 1], int(rest[i + 2])) for i in range(0, len(rest), 3)]
-        compare(build, int(sys.argv[3]), designs, traces)
+        compare(build, int(sys.argv[3]), designs, traces, sys.argv[8])
     else:
         sys.exit(__doc__)
 

@@ -1,9 +1,11 @@
 # shellcheck shell=bash
-# shellcheck disable=SC2034,SC2154  # sets what the sourcing script uses, and reads its script
+# shellcheck disable=SC2034,SC2154  # sets core_files and default_fosc for the sourcing script, and reads its script, usage and help
 # What the HDL scripts share: where things are, how a script reports a
-# problem, the tools it needs, the converter, the synth library, the core's
-# sources, the words an image holds, and timed steps. Sourced after the
-# script has set `script`, its name in messages.
+# problem, the checks of a command line, the tools, the converter, the
+# synth library, the core's sources, the part and what an image sets up for
+# it, and timed steps. Sourced after the script has set `script`, its name
+# in messages. A helper that finds a value prints it, or fills the array
+# whose name its caller gives: none sets a variable of the caller's.
 
 hdl=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 root=$(dirname "$hdl")
@@ -22,11 +24,27 @@ usage_error() {
   exit 2
 }
 
+# -h or --help: the usage and the options on standard output, status 0.
+show_help() {
+  printf '%s\n\n%s\n' "$usage" "$help"
+  exit 0
+}
+
+# Ends the script with status 2 for an option it does not take.
+unknown_option() {  # option
+  usage_error "unknown option '$1'; $usage"
+}
+
+# Ends the script with status 2 unless an option has its value.
+option_value() {  # option, arguments after it...
+  [ $# -ge 2 ] || usage_error "$1 needs a value; $usage"
+}
+
 # The Debian package of each tool the scripts run.
 package_of() {
   case $1 in
     vvp) echo iverilog ;;
-    icepack | icebox_vlog | icetime) echo fpga-icestorm ;;
+    icepack | icebox_vlog | icetime | icebram | iceprog) echo fpga-icestorm ;;
     srec_cat) echo srecord ;;
     stdbuf) echo coreutils ;;
     gpasm) echo gputils ;;
@@ -42,29 +60,48 @@ need() {  # tools...
   done
 }
 
-# Sets cells to yosys's models of the iCE40 cells.
-find_cells() {
+# Prints the path of yosys's models of the iCE40 cells.
+cell_models() {
+  local cells
   need yosys
   cells=$(dirname "$(command -v yosys)")/../share/yosys/ice40/cells_sim.v
   [ -f "$cells" ] || fail "yosys's iCE40 cell models are missing: $cells"
+  echo "$cells"
 }
 
-# Sets image to the absolute path of the image file named.
-find_image() {
-  [ -f "$1" ] || fail "no image file '$1'"
-  image=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+# Prints a path made absolute, from the caller's folder.
+absolute() {  # path
+  echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 }
 
-# Takes --stimulus FILE from the front of the arguments: sets stimulus to
-# the file's absolute path (empty without one) and shifted to the number of
-# arguments taken. The caller has set usage, its usage line.
-stimulus_option() {  # arguments...
-  stimulus='' shifted=0
-  [ "${1:-}" = --stimulus ] || return 0
-  [ $# -ge 2 ] || usage_error "$usage"
-  [ -f "$2" ] || fail "no stimulus file '$2'"
-  stimulus=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
-  shifted=2
+# Prints the absolute path of the image a command line names, found as
+# morvelin finds its input: the name as typed where it has a dot, else
+# NAME.HEX, or NAME.hex where there is no NAME.HEX.
+find_image() {  # name
+  local found=$1
+  if [[ $1 != *.* ]]; then
+    found=$1.HEX
+    [ -f "$found" ] || found=$1.hex
+  fi
+  if [ ! -f "$found" ]; then
+    [[ $1 == *.* ]] || fail "no image file '$1' (nor $1.HEX or $1.hex)"
+    fail "no image file '$1'"
+  fi
+  absolute "$found"
+}
+
+# Prints the absolute path of a file a command line names, which must be
+# there.
+input_file() {  # what it is, path
+  [ -f "$2" ] || fail "no $1 '$2'"
+  absolute "$2"
+}
+
+# Prints the absolute path of a file a command line asks for, whose folder
+# must be there.
+output_file() {  # what it is, path
+  [ -d "$(dirname "$2")" ] || fail "no folder '$(dirname "$2")' for the $1 '$2'"
+  absolute "$2"
 }
 
 # Checks a count that the command line gives (N, CYCLES): a whole number
@@ -75,88 +112,95 @@ count_argument() {  # its name in messages, value
   fi
 }
 
-# The part's oscillator in Hz, unless --fosc says otherwise: 4 MHz, the
-# internal oscillator of the 12F50x, 10F20x and 16F505 and the common
+# The part's oscillator in Hz where the command line says nothing: 4 MHz,
+# the internal oscillator of the 12F50x, 10F20x and 16F505 and the common
 # crystal of the 16C5x.
-fosc=4000000
+default_fosc=4000000
 
 # Checks --fosc HZ, a whole number of Hz from 1 to 999999999, or the
-# script ends with status 2; sets fosc to it.
+# script ends with status 2.
 fosc_argument() {  # value
   [[ $1 =~ ^[1-9][0-9]{0,8}$ ]] ||
     usage_error "--fosc takes the oscillator's frequency in Hz, a whole number from 1 to 999999999, not '$1'"
-  fosc=$1
 }
 
-# --fosc HZ at the head of the arguments given: sets fosc, or ends the
-# script with status 2; the caller shifts 2.
-fosc_option() {  # arguments...
-  [ $# -ge 2 ] || usage_error "$usage"
-  fosc_argument "$2"
-}
-
-# Ends the script with status 2 for an option it does not take; the caller
-# has set usage.
-unknown_option() {  # option
-  usage_error "unknown option '$1'; $usage"
-}
-
-# Sets setup[NAME] to what the image sets up for the part that part_facts
-# read (hdl/lib/parts.sh), as hdl/lib/image.py decides it: word (the
-# config word in hex), watchdog, mclr and held (pin names), port6_high,
-# wdt_cycles and wdt_milli, the watchdog's period at fosc. Where the image
-# has no config word, the part runs as a blank one, and the script says so.
-declare -gA setup
-image_facts() {  # image
-  local text name value
-  text=$(python3 "$hdl/lib/image.py" "$1" "${facts[part]}" "$script" "$fosc") || fail "cannot read '$1'"
-  setup=()
-  while read -r name value; do
-    setup[$name]=$value
-  done <<<"$text"
-}
-
-# Runs another of the scripts; when it fails, this one ends: with its
-# status 2 (a command line it cannot take: it has said why), else with
-# status 1 and the message given.
-run_script() {  # message, script, arguments...
-  local message=$1 status=0
-  shift
-  "$@" || status=$?
-  [ $status -ne 2 ] || exit 2
-  [ $status -eq 0 ] || fail "$message"
-}
-
-# Sets option to morvelin's option for the ROM flavour named.
-flavour_option() {
+# Checks a ROM flavour, or the script ends with status 2.
+flavour_argument() {  # flavour
   case $1 in
-    viewlogic) option=() ;;
-    stdlogic) option=(-stdlogic) ;;
+    viewlogic | stdlogic) ;;
     *) usage_error "unknown ROM flavour '$1': use viewlogic or stdlogic" ;;
   esac
 }
 
-# Sets morvelin to the converter: the one MORVELIN names, by default
-# build/morvelin in the repository. A relative path is taken from the
-# caller's folder, before the script changes folder.
+# Fills the associative array named with the NAME VALUE lines of TEXT.
+fill_array() {  # array name, text
+  # shellcheck disable=SC2034,SC2178  # the caller's array, by name
+  local -n array=$1
+  local name value
+  array=()
+  while read -r name value; do
+    array["$name"]=$value
+  done <<<"$2"
+}
+
+# part_facts ARRAY PART fills the associative array named with every column
+# of the part's line of hdl/lib/parts.tsv (hdl/lib/parts.py reads it; a part
+# may be named in any case, with or without p or pic). An unknown part ends
+# the script with status 2.
+part_facts() {  # array name, part
+  local text
+  text=$(python3 "$hdl/lib/parts.py" facts "$2") ||
+    usage_error "unknown part '$2': use $(part_names | paste -sd , | sed 's/,/, /g')"
+  fill_array "$1" "$text"
+}
+
+# The names of every part, one a line.
+part_names() {
+  python3 "$hdl/lib/parts.py" names
+}
+
+# Ends the script with status 2 unless gpsim has the part whose facts are
+# given.
+gpsim_part() {  # array name
+  local -n of_part=$1
+  [ "${of_part[gpsim]}" != - ] || usage_error "gpsim 0.31 has no ${of_part[part]}"
+}
+
+# image_facts ARRAY IMAGE PART FOSC [quiet] fills the associative array
+# named with what the image sets up for the part at that Fosc, as
+# hdl/lib/image.py decides it (word, watchdog, mclr_port_pin, wdt_cycles,
+# wdt_milli, and the generics core and testbench), and says what the user
+# should know of the image, unless quiet: a script that another has said it
+# for. An image the part cannot run ends the script with status 1.
+image_facts() {  # array name, image, part, fosc, [quiet]
+  local text quiet=()
+  [ "${5:-}" != quiet ] || quiet=(--quiet)
+  text=$(python3 "$hdl/lib/image.py" --image "$2" --part "$3" --fosc "$4" --script "$script" \
+    "${quiet[@]}") || exit 1
+  fill_array "$1" "$text"
+}
+
+# Prints the converter: the one MORVELIN names, by default build/morvelin
+# in the repository. A relative path is taken from the caller's folder.
 find_converter() {
-  morvelin=${MORVELIN:-$root/build/morvelin}
-  if [[ $morvelin == */* && $morvelin != /* ]]; then
-    morvelin=$PWD/$morvelin
+  local converter=${MORVELIN:-$root/build/morvelin}
+  if [[ $converter == */* && $converter != /* ]]; then
+    converter=$PWD/$converter
   fi
-  command -v "$morvelin" >/dev/null ||
-    fail "no converter '$morvelin': build it, or name it in MORVELIN"
+  command -v "$converter" >/dev/null ||
+    fail "no converter '$converter': build it, or name it in MORVELIN"
+  echo "$converter"
 }
 
 # Copies IMAGE into the current folder as NAME, a name with a dot that
-# morvelin's messages then show, and converts it there into NAME.VHD with
-# the options given. morvelin speaks on standard output, which a script
+# morvelin's messages then show, and converts it there into NAME.VHD in the
+# ROM flavour given. morvelin speaks on standard output, which a script
 # keeps for its result: what it says goes to standard error.
-convert() {  # image, name, morvelin options...
-  local image=$1 name=$2
-  shift 2
-  cp "$image" "$name"
-  "$morvelin" "$name" "$@" >&2 || fail "morvelin could not convert '$image'"
+convert() {  # converter, image, name, flavour
+  local options=()
+  [ "$4" = viewlogic ] || options=(-stdlogic)
+  cp "$2" "$3"
+  "$1" "$3" "${options[@]}" >&2 || fail "morvelin could not convert '$2'"
 }
 
 # Analyses the synth library that morvelin's ROM uses, with the GHDL
@@ -193,9 +237,9 @@ cell_count() {  # type, stat file
   echo "$count"
 }
 
-# Runs a step with its output in LOG, shown only when the step fails, and
-# adds its time to times.
-times=()
+# The time of each step, which step keeps and print_times prints.
+step_times=()
+# Runs a step with its output in LOG, shown only when the step fails.
 step() {  # name, log, command...
   local name=$1 log=$2 start tenths
   shift 2
@@ -205,11 +249,11 @@ step() {  # name, log, command...
     fail "$name failed"
   fi
   tenths=$((($(date +%s%N) - start + 50000000) / 100000000))
-  times+=("$name $((tenths / 10)).$((tenths % 10)) s")
+  step_times+=("$name $((tenths / 10)).$((tenths % 10)) s")
 }
 
 # The time of every step so far, on one line.
 print_times() {
   local IFS=,
-  echo "times: ${times[*]}" | sed 's/,/, /g'
+  echo "times: ${step_times[*]}" | sed 's/,/, /g'
 }

@@ -15,7 +15,7 @@ address 20000 or holds no bytes is skipped, and an odd last byte is
 dropped. Every other record type is skipped. The first word given for an
 address is the one kept, bits 11 to 0 of it; an address no record gives
 holds zero. A damaged record ends the run with its line number, as it
-ends the converter's."""
+ends the converter's (read_words raises Damaged)."""
 import re
 import sys
 
@@ -23,6 +23,13 @@ ROM_WORDS = 2048
 MAX_BYTE_ADDRESS = 20000
 MIN_RECORD_LENGTH = 10
 HEX_DIGITS = re.compile(rb"[0-9A-Fa-f]*")
+
+
+class Damaged(Exception):
+    """A record that lacks the digits it announces."""
+
+    def __init__(self, path, number, kind):
+        super().__init__(f"{path} line {number}: a damaged {kind} record")
 
 
 def hex_field(line, column, count):
@@ -41,7 +48,9 @@ def lines(path):
     return [piece + b"\n" for piece in pieces[:-1]] + [pieces[-1]]
 
 
-def read_words(path):
+def image_words(path):
+    """The words the image gives, by word address, the first given for an
+    address, all 16 bits of each."""
     words = {}
     base = 0
     for number, line in enumerate(lines(path), 1):
@@ -55,7 +64,7 @@ def read_words(path):
         if kind in (0x02, 0x04):
             value = hex_field(line, 9, 4)
             if count != 2 or value is None:
-                sys.exit("%s:%d: damaged address record" % (path, number))
+                raise Damaged(path, number, "address")
             base = value << (4 if kind == 0x02 else 16)
             continue
         byte_address = base + start
@@ -65,17 +74,26 @@ def read_words(path):
         for i in range(count // 2):
             digits = hex_field(line, 9 + 4 * i, 4)
             if digits is None:
-                sys.exit("%s:%d: damaged data record" % (path, number))
+                raise Damaged(path, number, "data")
             low, high = digits >> 8, digits & 0xFF
-            words.setdefault(word_address + i, (high << 8 | low) & 0xFFF)
+            words.setdefault(word_address + i, high << 8 | low)
     return words
+
+
+def read_words(path):
+    """The words a ROM made from the image holds, by word address: bits 11
+    to 0 of each word the image gives."""
+    return {address: word & 0xFFF for address, word in image_words(path).items()}
 
 
 def main():
     if len(sys.argv) not in (2, 3):
         sys.exit("usage: rom_words.py IMAGE [WORDS]")
     count = int(sys.argv[2]) if len(sys.argv) == 3 else ROM_WORDS
-    words = read_words(sys.argv[1])
+    try:
+        words = read_words(sys.argv[1])
+    except Damaged as damaged:
+        sys.exit(str(damaged))
     sys.stdout.write("".join("%03x\n" % words.get(address, 0)
                              for address in range(count)))
 

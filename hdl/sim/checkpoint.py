@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 """Compares the compiled core with gpsim at checkpoints, for
-hdl/lockstep.sh --fast --checkpoint K, which has made the core's records
-and checked the command line.
+hdl/lockstep.sh --fast --checkpoint K, which has built the compiled core,
+written its program words and checked the command line.
 
-Usage: checkpoint.py RECORDS IMAGE PART FLAVOUR K N EARLY FOSC [STIMULUS]
+Usage: checkpoint.py --image IMAGE --part PART --flavour FLAVOUR --fosc HZ
+                     [--stimulus FILE] --case TEXT --core CORE --words WORDS
+                     [--core-option OPTION]... --every K --cycles N
 
-RECORDS is the core's state at the first instruction boundary at or after
-every Kth cycle up to cycle N (hdl/trace.sh --fast --checkpoint K): the
-instructions that ran before it, the cycle, pc and opcode of the
-instruction that starts there, then the state it starts from. gpsim runs
+CORE, the compiled core (hdl/fast/fast_main.cpp), runs from WORDS with the
+options given (the stimulus, the fetch, the watchdog) and gives the records:
+the state at the first instruction boundary at or after every Kth cycle up
+to cycle N, the instructions that ran before it, the cycle, pc and opcode
+of the instruction that starts there, then the state it starts from. gpsim runs
 in its run mode from one checkpoint to the next, command by command: a
 cycle breakpoint at the cycle before the boundary stops it at the boundary,
 where the core is, and the state it shows there must be the core's (its
@@ -23,15 +26,14 @@ instruction.
 
 At the first checkpoint that differs, both run once more, traced line by
 line over the stretch from the checkpoint before (the core with
-hdl/trace.sh --fast --from, gpsim from a cycle breakpoint there), and
-lockstep.py's comparison, with gpsim's departures from the data sheets
-(lockstep.DEPARTURES), names the first instruction that differs, or the
-departure that ends the comparison, with its status. The core's lines of
-the longest watchdog period before the stretch give the comparison what
-it knows of the watchdog and the line before. EARLY is 1 for the core's
-early fetch (--early-fetch), FOSC the oscillator in Hz (--fosc).
+--from, gpsim from a cycle breakpoint there), and lockstep.py's comparison,
+with gpsim's departures from the data sheets (departures.py), names the
+first instruction that differs, or the departure that ends the comparison,
+with its status. The core's lines of the longest watchdog period before the
+stretch give the comparison what it knows of the watchdog and the line
+before.
 """
-import os
+import argparse
 import signal
 import subprocess
 import sys
@@ -141,21 +143,19 @@ def differing(names, core, gpsim, tracked):
     return [name for name, c, g in zip(names[1:], core, gpsim) if c != g and name not in skip]
 
 
+def run_core(args, options, count, path):
+    """Runs the compiled core with the options given for count (its N) into
+    path."""
+    with open(path, "w") as out:
+        if subprocess.run([args.core, *args.core_option, *options, args.words, str(count)],
+                          stdout=out).returncode:
+            raise End(1, "the compiled core failed")
+
+
 def trace_core(args, start, count, path):
     """The core's trace of instructions 1 to count, from those starting at
     cycle start on, into path."""
-    image, part, flavour, early, fosc, stimulus_path = args
-    command = [str(tracefile.HDL / "trace.sh"), "--fast", "--fosc", str(fosc)]
-    if start > 0:
-        command += ["--from", str(start)]
-    if stimulus_path:
-        command += ["--stimulus", stimulus_path]
-    if early:
-        command.append("--early-fetch")
-    command += [image, part, str(count), flavour]
-    with open(path, "w") as out:
-        if subprocess.run(command, stdout=out).returncode:
-            raise End(1, "hdl/trace.sh failed")
+    run_core(args, ["--from", str(start)] if start > 0 else [], count, path)
 
 
 def first_cycle(path):
@@ -184,7 +184,6 @@ def context_lines(path, start, out=None):
 def stretch(args, run, records, m, filled, work):
     """The comparison line by line from the checkpoint before record m (or
     reset) to just past it; exits with its status."""
-    image, part_name, flavour, early, fosc, stimulus_path = args
     before = records[m - 1] if m > 0 else None
     start = before.value("cycle") if before else 0
     ran = before.value("n") if before else 0
@@ -202,7 +201,7 @@ def stretch(args, run, records, m, filled, work):
         for line in context_lines(all_path, start, out):
             pass
 
-    part = gpsim_trace.Part(image, part_name, count, fosc, stimulus_path)
+    part = gpsim_trace.Part(args.image, args.part, count, args.fosc, args.stimulus)
     part.setup()
     tris = [int(before[f"tris{port}"], 16) if before else part.tracked[port - 5]
             for port in (5, 6, 7)]
@@ -241,25 +240,30 @@ def stretch(args, run, records, m, filled, work):
 
 
 def main():
-    records_path, image, part_name, flavour, every, cycles, early, fosc = sys.argv[1:9]
-    fosc = int(fosc)
-    stimulus_path = sys.argv[9] if len(sys.argv) > 9 else None
+    parser = argparse.ArgumentParser(description="Compares the compiled core with gpsim at "
+                                                 "checkpoints.")
+    lockstep.arguments(parser)
+    parser.add_argument("--core", required=True, help="the compiled core")
+    parser.add_argument("--words", required=True, help="its program words")
+    parser.add_argument("--core-option", action="append", default=[],
+                        help="an option of the compiled core's runs")
+    parser.add_argument("--every", required=True, type=int)
+    parser.add_argument("--cycles", required=True, type=int)
+    args = parser.parse_args()
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    names, stops = tracefile.read(records_path)
-    records = [stop for stop in stops if stop.fields[0] != "sync"]
-    # It says once that the image has no config word, if so; its helpers
-    # then do not.
-    run = lockstep.make_run(image, part_name, flavour, fosc, stimulus_path)
-    os.environ["HDL_CONFIG_SAID"] = "1"
+    run = lockstep.make_run(args)
     with tempfile.TemporaryDirectory() as work:
-        part = gpsim_trace.Part(image, part_name, 0, fosc, stimulus_path)
         try:
+            run_core(args, ["--checkpoint", str(args.every)], args.cycles, f"{work}/records.csv")
+            part = gpsim_trace.Part(args.image, args.part, 0, args.fosc, args.stimulus)
             filled = gpsim_trace.prepare(part, work)
         except End as end:
             say(end.message)
             sys.exit(end.status)
+        names, stops = tracefile.read(f"{work}/records.csv")
+        records = [stop for stop in stops if stop.fields[0] != "sync"]
         session = Session(part, filled, work, "checkpoints")
-        limit = threading.Timer(60 + int(cycles) // 1000000, session.gpsim.kill)
+        limit = threading.Timer(60 + args.cycles // 1000000, session.gpsim.kill)
         limit.start()
         reader = Snapshot(part)
         try:
@@ -273,12 +277,11 @@ def main():
                 columns = differing(names, fields_of(record), stop, part.tris)
                 if columns:
                     say(f"checkpoint {m + 1}, cycle {record['cycle']} (after {record['n']} "
-                        f"instructions), differs in {' '.join(columns)}")
+                        f"instructions), differs in {' '.join(columns)}, on {args.case}")
                     say("  core:  " + ",".join(fields_of(record)))
                     say("  gpsim: " + ",".join(stop))
                     session.close()
-                    stretch((image, part_name, flavour, early == "1", fosc, stimulus_path), run,
-                            records, m, filled, work)
+                    stretch(args, run, records, m, filled, work)
                 m += 1
         except End as end:
             say(end.message or "gpsim ended")
@@ -287,7 +290,8 @@ def main():
             limit.cancel()
             session.close()
     last = records[-1].value("cycle") if records else 0
-    print(f"{len(records)} checkpoints match, every {every} cycles to cycle {last} ({run.what})")
+    print(f"{len(records)} checkpoints match, every {args.every} cycles to cycle {last} "
+          f"({run.summary})")
 
 
 if __name__ == "__main__":

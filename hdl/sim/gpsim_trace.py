@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Runs a program in gpsim and prints its trace, for hdl/gpsim-trace.sh,
-which has checked the command line.
+which has checked the command line, and for lockstep.py.
 
-Usage: gpsim_trace.py IMAGE PART N FOSC [STIMULUS]
+Usage: gpsim_trace.py --image IMAGE --part PART --count N --fosc HZ
+                      [--stimulus FILE]
 
 FOSC, in Hz, is gpsim's clock: its frequency command, which sets the
 watchdog's period in instruction cycles.
@@ -28,6 +29,7 @@ the one it counts. A run that a reset ends (the watchdog, MCLR) shows the
 instruction under way with the state after the reset. Runs that execute
 nothing else (gpsim stopped at the cycle breakpoint) print no line.
 """
+import argparse
 import ctypes
 import re
 import signal
@@ -87,10 +89,9 @@ class Part:
                     if address < self.words}
         self.sleeps = tracefile.SLEEP in self.rom.values()
         found = self.found = image.facts(self.path, columns, self.fosc)
-        image.note(SCRIPT, found)
         # gpsim's watchdog, where it runs, ends any sleep.
         self.watchdog = found.watchdog and columns["gpsim_wdt"] != "none"
-        self.mclr = pins[found.held] if found.held else None
+        self.mclr = pins[found.mclr_port_pin] if found.mclr_port_pin else None
         changes, self.commands = [], []
         if self.stimulus_path:
             try:
@@ -99,7 +100,7 @@ class Part:
                 raise End(1, str(refused)) from None
             if "mclr" in stimulus.named(changes):
                 raise End(1, f"gpsim has no MCLR pin on {self.name}")
-            self.commands = stimulus.gpsim(changes, found.held)
+            self.commands = stimulus.gpsim(changes, found.mclr_port_pin)
         # each change as (cycle, (port, bit), level)
         self.changes = [(change.cycle, pins[change.pin], change.level) for change in changes]
         # Where the stimulus leaves MCLR low for good, gpsim stops at the
@@ -402,7 +403,7 @@ def prepare(part, work):
     if srec.returncode:
         raise End(1, f"cannot read {part.path}: {srec.stderr.rstrip(chr(10))}")
     part.setup()
-    if not part.found.given:
+    if not part.found.config_given:
         give_config(filled, part.found.config)
     return filled
 
@@ -438,19 +439,32 @@ def run(part, work, out):
     raise End(1, f"gpsim ran {reader.lines} of {part.count} instructions")
 
 
-def main():
-    path, part_name, count = sys.argv[1:4]
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    out = sys.stdout
+def trace(part, work, out):
+    """Writes gpsim's trace of the part's run to out, with work as its
+    folder: (0, a note or None) where it is whole or ends as the part does,
+    (1, the reason) where it cannot go on."""
     try:
-        with tempfile.TemporaryDirectory() as work:
-            run(Part(path, part_name, int(count), int(sys.argv[4]),
-                     sys.argv[5] if len(sys.argv) > 5 else None), work, out)
+        run(part, work, out)
     except End as end:
         out.flush()
-        if end.message:
-            print(f"{SCRIPT}: {end.message}", file=sys.stderr)
-        sys.exit(end.status)
+        return end.status, end.message
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Prints gpsim's trace of a program.")
+    parser.add_argument("--image", required=True)
+    parser.add_argument("--part", required=True)
+    parser.add_argument("--count", required=True, type=int)
+    parser.add_argument("--fosc", required=True, type=int)
+    parser.add_argument("--stimulus")
+    args = parser.parse_args()
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    with tempfile.TemporaryDirectory() as work:
+        status, message = trace(Part(args.image, args.part, args.count, args.fosc, args.stimulus),
+                                work, sys.stdout)
+    if message:
+        print(f"{SCRIPT}: {message}", file=sys.stderr)
+    sys.exit(status)
 
 
 if __name__ == "__main__":

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Reads a stimulus file, the levels that a part's pins are driven to.
 
-Usage: stimulus.py FILE PART [HELD]
+Usage: stimulus.py --part PART [--mclr-port-pin PIN] FILE
 
 FILE is CSV: the header cycle,pin,level, then one change a line: from
 instruction cycle `cycle` on (the first instruction starts at 0), pin `pin`
@@ -9,10 +9,10 @@ is driven to `level`, 0 or 1. Any number of pins may change in one cycle,
 one line each; cycles never go back, and no pin changes twice in one
 cycle. The pins are those of PART, a part of hdl/lib/parts.tsv, by the
 names hdl/lib/parts.py gives them, and by the data sheets' names of the
-pins that have a function: mclr for GP3/RB3, t0cki for GP2/RC5. HELD
+pins that have a function: mclr for GP3/RB3, t0cki for GP2/RC5. PIN
 names the port pin that the config word makes the MCLR pin (gpio3,
-portb3), if any: like mclr, it is held high before its first change; every
-other pin is pulled down. A malformed file is refused with its line
+portb3), if any (- for none): like mclr, it is held high before its first
+change; every other pin is pulled down. A malformed file is refused with its line
 number and status 1.
 
 Prints the changes for hdl/sim/trace_tb.vhd, "cycle port bit level" a
@@ -21,6 +21,7 @@ the changes. As a module: read(FILE, COLUMNS) gives the changes for the
 part's columns of the part table, tb() and gpsim() the lines for the
 testbench and for gpsim.
 """
+import argparse
 import collections
 import csv
 import re
@@ -131,17 +132,19 @@ def gpsim(changes, held):
 
 
 def main():
-    if len(sys.argv) not in (3, 4) or parts.row(sys.argv[2]) is None:
-        sys.exit(__doc__)
-    path, part = sys.argv[1:3]
-    held = sys.argv[3] if len(sys.argv) == 4 else None
-    columns = parts.row(part)
-    pins = parts.pins(columns)
+    parser = argparse.ArgumentParser(description="Checks a stimulus file and writes it for "
+                                                 "the trace testbench.")
+    parser.add_argument("--part", required=True)
+    parser.add_argument("--mclr-port-pin", default="-")
+    parser.add_argument("file")
+    args = parser.parse_args()
+    columns = parts.row(args.part)
+    held = None if args.mclr_port_pin == "-" else args.mclr_port_pin
     try:
-        changes = read(path, columns)
+        changes = read(args.file, columns)
     except Refused as refused:
         sys.exit(str(refused))
-    for line in tb(changes, pins, held):
+    for line in tb(changes, parts.pins(columns), held):
         print(line)
 
 

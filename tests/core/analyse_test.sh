@@ -8,8 +8,6 @@ set -euo pipefail
 script=analyse_test.sh
 # shellcheck source=../../hdl/lib/flow.sh
 source "$(dirname "$0")/../../hdl/lib/flow.sh"
-# shellcheck source=../../hdl/lib/parts.sh
-source "$hdl/lib/parts.sh"
 need ghdl
 
 work=$(mktemp -d)

@@ -16,9 +16,8 @@ printf ':0400000025002D\n' >"$work/damaged.hex"
 # arguments | what standard error must contain
 cases=(
   "$counter p16c84 5|unknown part 'p16c84'"
-  "$counter pic16c54 5|unknown part 'pic16c54'"
   "$work/none.hex p16c54 5|no image file"
-  "$work/damaged.hex p16c54 5|Bad record in line 1 of file damaged.hex."
+  "$work/damaged.hex p16c54 5|damaged.hex line 1: a damaged data record"
   "$counter p16c54 0|N must be a whole number from 1"
   "$counter p16c54 ten|N must be a whole number from 1"
   "$counter p16c54 -5|N must be a whole number from 1"

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # hdl/trace.sh runs every part it names, in both ROM flavours: the first
-# instruction is the one at the part's last program word, then PC wraps
-# to 0; FSR reads its missing bits as ones.
+# instruction is the one at the part's last program word (here a NOP: an
+# image of one word at 0, without a config word), then PC wraps to 0; FSR
+# reads its missing bits as ones.
 #
 #   trace_parts_test.sh MORVELIN
 set -euo pipefail
 export MORVELIN=$1
 root=$(cd "$(dirname "$0")/../.." && pwd)
-image=$root/examples/counter.HEX
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+image=$work/nop.hex
+printf ':020000000000FE\n:00000001FF\n' >"$image"
 
 # part | pc of the first two instructions | FSR after reset
 cases=(
@@ -31,7 +35,7 @@ status=0
 for case in "${cases[@]}"; do
   IFS='|' read -r part pcs fsr <<<"$case"
   for flavour in viewlogic stdlogic; do
-    trace=$("$root/hdl/trace.sh" --both "$image" "$part" 2 "$flavour")
+    trace=$("$root/hdl/trace.sh" --both "$image" "$part" 2 "$flavour" 2>/dev/null)
     got_pcs=$(tail -n +2 <<<"$trace" | cut -d, -f3 | tr '\n' ' ')
     got_fsr=$(sed -n 2p <<<"$trace" | cut -d, -f8)
     if [ "$got_pcs" != "$pcs " ] || [ "$got_fsr" != "$fsr" ]; then

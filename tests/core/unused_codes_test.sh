@@ -11,7 +11,7 @@ set -euo pipefail
 source "$(dirname "$0")/../lockstep/common.sh"
 
 for part in p10f200 p12c509 p16c57 p16f505; do
-  part_facts "$part"
+  part_facts facts "$part"
   assemble -p "${part#p}" -D CONFIG="0x${facts[config]}" -o "$work/$part.hex" \
     "$root/tests/core/unused_codes.asm"
   "$root/hdl/trace.sh" --both "$work/$part.hex" "$part" 100 stdlogic >"$work/trace.csv"

@@ -11,8 +11,6 @@ script=cores.sh
 root=$(cd "$(dirname "$0")/../.." && pwd)
 # shellcheck source=../../hdl/lib/flow.sh
 source "$root/hdl/lib/flow.sh"
-# shellcheck source=../../hdl/lib/parts.sh
-source "$root/hdl/lib/parts.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -31,8 +29,9 @@ config_image() {  # word|blank, file
 IFS=, read -ra kinds <<<"$1"
 shift
 runs=("$@")
+declare -A facts
 for part in $(part_names); do
-  part_facts "$part"
+  part_facts facts "$part"
   words=()
   for kind in "${kinds[@]}"; do
     case $kind in

@@ -17,15 +17,15 @@ trap 'rm -rf "$work"' EXIT
 gpasm -p "$part" -a inhx8m -o "$work/ports.hex" "$here/ports.asm" >"$work/gpasm.log" ||
   { cat "$work/gpasm.log" >&2; exit 1; }
 pins=$(python3 "$here/../../hdl/lib/parts.py" pins "$part")
-held=$(HDL_CONFIG_SAID=1 python3 "$here/../../hdl/lib/image.py" "$work/ports.hex" "$part" ports_test.sh 4000000 |
-  sed -n 's/^held //p')
+mclr_pin=$(python3 "$here/../../hdl/lib/image.py" --image "$work/ports.hex" --part "$part" --fosc 4000000 \
+  --script ports_test.sh --quiet | sed -n 's/^mclr_port_pin //p')
 {
   echo cycle,pin,level
   for ((cycle = 8; cycle < cycles; cycle += 8)); do
     now=$((cycle / 8)) before=$((cycle / 8 - 1))
     while read -r name at; do
       bit=${at#*.}
-      if [ "$name" != mclr ] && [ "$name" != "$held" ] && (((now >> bit & 1) != (before >> bit & 1))); then
+      if [ "$name" != mclr ] && [ "$name" != "$mclr_pin" ] && (((now >> bit & 1) != (before >> bit & 1))); then
         echo "$cycle,$name,$((now >> bit & 1))"
       fi
     done <<<"$pins"

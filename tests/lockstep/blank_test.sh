@@ -24,7 +24,7 @@ cases=(
 )
 for case in "${cases[@]}"; do
   IFS='|' read -r part count reset want <<<"$case"
-  part_facts "$part"
+  part_facts facts "$part"
   vector=$(printf %03x $((facts[words] - 1)))
   hex=$work/$part.hex
   assemble -p "${part#p}" -o "$hex" "$root/tests/lockstep/blank.asm"

@@ -16,7 +16,7 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 for part in $(part_names); do
-  part_facts "$part"
+  part_facts facts "$part"
   processor=${facts[processor]} config=${facts[config]} mclre=${facts[mclre]}
   gpsim=${facts[gpsim]} vector=$((facts[words] - 1))
   IFS=, read -r _ port6 _ <<<"${facts[ports]}"

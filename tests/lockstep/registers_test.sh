@@ -9,7 +9,7 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 for part in $(part_names); do
-  part_facts "$part"
+  part_facts facts "$part"
   if [ "${facts[gpsim]}" = - ] || [ "${facts[banks]}" -le 1 ]; then
     continue
   fi

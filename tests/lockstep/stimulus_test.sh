@@ -16,7 +16,7 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 for part in $(part_names); do
-  part_facts "$part"
+  part_facts facts "$part"
   [ "${facts[gpsim]}" != - ] || continue
   processor=${facts[processor]} config=${facts[config]}
   IFS=, read -r port5 port6 port7 <<<"${facts[ports]}"

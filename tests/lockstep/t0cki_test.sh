@@ -17,7 +17,7 @@ source "$(dirname "$0")/common.sh"
 turn=0
 declare -A seen
 for part in $(part_names); do
-  part_facts "$part"
+  part_facts facts "$part"
   if [ "${facts[gpsim]}" = - ] || [ -n "${seen[${facts[gpsim]}]:-}" ]; then
     continue
   fi

@@ -15,7 +15,7 @@ source "$(dirname "$0")/common.sh"
 
 turn=0
 for part in $(part_names); do
-  part_facts "$part"
+  part_facts facts "$part"
   if [ "${facts[gpsim]}" = - ] || [ "${facts[pullups6]}" = 00 ]; then
     continue
   fi

@@ -18,7 +18,7 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 for part in $(part_names); do
-  part_facts "$part"
+  part_facts facts "$part"
   [ "${facts[gpsim]}" != - ] || continue
   # the config word with the watchdog off, and WDTE
   processor=${facts[processor]} config=${facts[config]} wdte=${facts[wdte]}

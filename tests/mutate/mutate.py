@@ -65,7 +65,7 @@ CASES = [  # image (examples/ or random:SEED), part, instructions
 RECORDED = [
     ("lockstep/stimulus_test.sh", ["MORVELIN"]),
     ("core/unused_codes_test.sh", ["MORVELIN"]),
-] + [(f"lockstep/{name}_test.sh", ["MORVELIN", "stdlogic"])
+] + [(f"lockstep/{name}_test.sh", ["MORVELIN", "stdlogic", "--early-fetch"])
      for name in ("watchdog", "wakeup", "mclr", "t0cki", "registers", "blank")] + [
     ("lockstep/random_test.sh", [row["part"], "800", "1", "2", "3"])
     for row in parts.rows() if row["gpsim"] != "-"]
