@@ -32,7 +32,7 @@ options:
   --fosc HZ         the part's oscillator (default 4000000)
   -h, --help        this text"
 
-declare -A run=([engine]=ghdl [every]=1 [from]='' [checkpoint]='' [wave]='' [early]=no
+declare -A run=([engine]=ghdl [every]=1 [from]='' [checkpoint]='' [wave]='' [pins]=no [early]=no
   [stimulus]='' [fosc]=$default_fosc [shown]='')
 shown=()
 while [ $# -gt 0 ]; do

@@ -11,7 +11,7 @@ source "$(dirname "$0")/lib/flow.sh"
 # shellcheck source=sim/core.sh
 source "$hdl/sim/core.sh"
 
-usage="usage: hdl/trace.sh [--fast|--both] [--every K] [--from C] [--checkpoint K] [--stimulus FILE] [--wave FILE.ghw|FILE.vcd] [--early-fetch] [--fosc HZ] IMAGE PART N [viewlogic|stdlogic]"
+usage="usage: hdl/trace.sh [--fast|--both] [--every K] [--from C] [--checkpoint K] [--stimulus FILE] [--wave FILE.ghw|FILE.vcd] [--pins FILE.vcd] [--uart PIN:BAUD [--trace FILE]] [--early-fetch] [--fosc HZ] IMAGE PART N [viewlogic|stdlogic]"
 help="Runs IMAGE (an Intel HEX file; prog finds prog.HEX, else prog.hex) on the
 bundled core as PART (p16c54, 12F509, PIC12C509, ...: hdl/lib/parts.tsv) for
 N instructions from reset, through morvelin's ROM in the flavour given
@@ -30,16 +30,24 @@ options:
   --checkpoint K    (--fast) N counts cycles: print the state at the first
                     instruction boundary at or after every Kth cycle
   --stimulus FILE   drive the pins as FILE says (hdl/sim/README.md)
-  --wave FILE       write every signal of the run, .ghw (GHDL) or .vcd
+  --wave FILE       write every signal of the run, .ghw (GHDL) or .vcd, an
+                    instruction cycle 11 ns of its time
+  --pins FILE.vcd   write the pins alone (level, driven by the core, TRIS),
+                    in real time at Fosc, and FILE.gtkw, a GTKWave view of
+                    them by port
+  --uart PIN:BAUD   print, instead of the trace, the bytes the program sends
+                    on PIN as 8N1 serial at BAUD, raw; each framing error on
+                    standard error with its cycle
+  --trace FILE      with --uart, write the trace into FILE
   --early-fetch     read the ROM on the clock edge at the core's early fetch
                     address, as block RAM on the FPGA does
   --fosc HZ         the part's oscillator (default 4000000): the watchdog's
                     18 ms are counted in its instruction cycles
   -h, --help        this text"
 
-declare -A run=([engine]=ghdl [every]=1 [from]='' [checkpoint]='' [wave]='' [early]=no
+declare -A run=([engine]=ghdl [every]=1 [from]='' [checkpoint]='' [wave]='' [pins]=no [early]=no
   [stimulus]='' [fosc]=$default_fosc [shown]='')
-shown=()
+shown=() pins='' uart='' trace=
 while [ $# -gt 0 ]; do
   case $1 in
     -h | --help) show_help ;;
@@ -66,6 +74,13 @@ while [ $# -gt 0 ]; do
         *) usage_error "the waveform file must end in .ghw or .vcd: '$2'" ;;
       esac
       shift 2 ;;
+    --pins)
+      option_value "$@"
+      [[ $2 == *.vcd ]] || usage_error "the pins' waveform must end in .vcd: '$2'"
+      pins=$(output_file "pins' waveform" "$2") run[pins]=yes
+      shift 2 ;;
+    --uart) option_value "$@"; uart=$2 run[pins]=yes; shown+=("$1" "$2"); shift 2 ;;
+    --trace) option_value "$@"; trace=$(output_file trace "$2"); shift 2 ;;
     --early-fetch)
       run[early]=yes
       shown+=("$1")
@@ -93,6 +108,9 @@ fi
 if [ "${run[engine]}" = fast ] && [[ ${run[wave]} == *.ghw ]]; then
   usage_error "the compiled core writes VCD waveforms: --wave FILE.vcd"
 fi
+[ -z "$trace" ] || [ -n "$uart" ] || usage_error "--trace goes with --uart, which takes the trace's place"
+[ -z "$uart" ] || python3 "$hdl/sim/uart.py" --part "${part[part]}" --fosc "${run[fosc]}" --uart "$uart" \
+  --script "$script" --check || exit 2
 run[image]=$(find_image "$1")
 run[part]=${part[part]} run[steps]=$((10#$3)) run[shown]=${shown[*]}
 need ghdl python3
@@ -110,4 +128,12 @@ run[name]=$(basename "${run[image]}")
 [[ ${run[name]} == *.* ]] || run[name]=${run[name]}.HEX
 core_prepare run image_setup "$converter"
 core_trace run image_setup >lines.csv
-cat lines.csv
+[ -z "$pins" ] || python3 "$hdl/sim/pinwave.py" --part "${run[part]}" --fosc "${run[fosc]}" \
+  --vcd "$pins" pins.txt
+if [ -z "$uart" ]; then
+  cat lines.csv
+else
+  [ -z "$trace" ] || cp lines.csv "$trace"
+  python3 "$hdl/sim/uart.py" --part "${run[part]}" --fosc "${run[fosc]}" --uart "$uart" \
+    --script "$script" pins.txt
+fi

@@ -7,11 +7,14 @@
 // and the state after it.
 //
 //   fast_core [--stimulus FILE] [--early-fetch] [--watchdog] [--every K]
-//             [--from C] [--checkpoint K] [--wave FILE.vcd] WORDS N
+//             [--from C] [--checkpoint K] [--wave FILE.vcd] [--pins FILE]
+//             WORDS N
 //
 // WORDS holds the 2048 program words in hex, one a line, as PICROM answers
-// them (fast.sh reads them out under GHDL). N instructions run. FILE holds
-// the pin changes as "cycle port bit level" lines, as trace_tb reads them.
+// them (hdl/sim/core.sh reads them out under GHDL). N instructions run. FILE
+// holds the pin changes as "cycle port bit level" lines, level 2 for a pin
+// nothing drives, as trace_tb reads them; --pins writes the pins where they
+// change, as trace_tb's PIN_FILE.
 // --early-fetch reads the program memory at the core's Fetch address on
 // the clock edge. --watchdog says the config word runs the watchdog: a
 // sleep ends the run only without it or with MCLR low, and when no pin
@@ -48,7 +51,7 @@ namespace {
 
 const char kUsage[] =
     "usage: fast_core [--stimulus FILE] [--early-fetch] [--watchdog] [--every K] [--from C] "
-    "[--checkpoint K] [--wave FILE.vcd] WORDS N\n";
+    "[--checkpoint K] [--wave FILE.vcd] [--pins FILE] WORDS N\n";
 
 [[noreturn]] void Fail(int status, const char* what, const char* detail = "") {
   std::fprintf(stderr, "fast_core: %s%s\n", what, detail);
@@ -222,6 +225,9 @@ class Bench {
   bool mclr_high() const { return top_.mclr_high != 0; }
   bool asleep() const { return top_.view_awake == 0; }
   uint16_t addr() const { return top_.addr; }
+  uint32_t wires() const { return top_.wires; }
+  uint32_t enables() const { return top_.enables; }
+  uint32_t tris() const { return top_.view_tris; }
   uint16_t data() const { return top_.data; }
 
   void Take(Line& line) const {
@@ -294,6 +300,7 @@ void Sync(uint64_t cycle, Output& out) {
 int main(int argc, char** argv) {
   const char* stimulus = nullptr;
   const char* wave = nullptr;
+  const char* pins = nullptr;
   bool early = false, watchdog = false;
   uint64_t every = 1, from = 0, checkpoint = 0;
   int i = 1;
@@ -304,6 +311,8 @@ int main(int argc, char** argv) {
       stimulus = argv[++i];
     } else if (std::strcmp(option, "--wave") == 0 && has_value) {
       wave = argv[++i];
+    } else if (std::strcmp(option, "--pins") == 0 && has_value) {
+      pins = argv[++i];
     } else if (std::strcmp(option, "--every") == 0 && has_value) {
       every = Count(argv[++i]);
       if (every == 0) Fail(2, "K must be a whole number from 1: ", argv[i]);
@@ -340,15 +349,38 @@ int main(int argc, char** argv) {
     if (next == changes.size() || changes[next].cycle > now) return;
     for (; next < changes.size() && changes[next].cycle <= now; ++next) {
       const Change& change = changes[next];
-      driven[change.port] |= static_cast<uint8_t>(1 << change.bit);
-      level[change.port] = static_cast<uint8_t>((level[change.port] & ~(1 << change.bit)) |
+      const auto bit = static_cast<uint8_t>(1 << change.bit);
+      if (change.level == 2) {
+        driven[change.port] &= static_cast<uint8_t>(~bit);
+        continue;
+      }
+      driven[change.port] |= bit;
+      level[change.port] = static_cast<uint8_t>((level[change.port] & ~bit) |
                                                 (change.level & 1) << change.bit);
     }
     bench->Drive(driven, level);
   };
+  // The pins of the cycle under way, where they changed.
+  std::FILE* pin_file = nullptr;
+  if (pins != nullptr && (pin_file = std::fopen(pins, "w")) == nullptr) {
+    Fail(1, "cannot write the pins ", pins);
+  }
+  uint64_t shown[3] = {UINT64_MAX, 0, 0};
+  auto write_pins = [&](uint64_t now, bool always = false) {
+    if (pin_file == nullptr) return;
+    const uint64_t state[3] = {bench->wires(), bench->enables(), bench->tris()};
+    if (!always && state[0] == shown[0] && state[1] == shown[1] && state[2] == shown[2]) return;
+    std::fprintf(pin_file, "%" PRIu64 " %08" PRIx64 " %06" PRIx64 " %06" PRIx64 "\n", now,
+                 // own pins first, then ports 5, 6, 7, as trace_tb writes them
+                 (state[0] & 0xFF) << 24 | (state[0] >> 8 & 0xFF) << 16 | (state[0] >> 16 & 0xFF) << 8 |
+                     (state[0] >> 24),
+                 (state[1] & 0xFF) << 16 | (state[1] >> 8 & 0xFF) << 8 | (state[1] >> 16), state[2]);
+    std::memcpy(shown, state, sizeof shown);
+  };
 
   drive(0);
   bench->Edge();  // the reset
+  write_pins(0);
   uint64_t cycle = 0, n = 0;
   bool pending = false;
   Line line;
@@ -385,6 +417,7 @@ int main(int argc, char** argv) {
     drive(cycle + 1);
     bench->Edge();
     ++cycle;
+    write_pins(cycle);
     if (pending && !bench->busy()) {
       pending = false;
       line.n = ++n;
@@ -407,5 +440,7 @@ int main(int argc, char** argv) {
     bench->Write(line, *out);
   }
   out->Flush();
+  write_pins(cycle, true);  // the last cycle, whether the pins changed or not
+  if (pin_file != nullptr && std::fclose(pin_file) != 0) Fail(1, "cannot write the pins ", pins);
   return 0;
 }

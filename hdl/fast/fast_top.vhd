@@ -17,12 +17,13 @@
 -- The pins, as trace_tb drives them: next_driven and next_level, taken
 -- on the rising edge that starts a cycle, say which pins the stimulus
 -- drives in that cycle and to what level, a byte each for ports 0 (bit 0
--- MCLR, bit 1 T0CKI, pins of their own), 5, 6 and 7, from bit 0 up. A pin
--- of port 6 the stimulus drives has its level; an output drives its
--- latch; an input is driven from outside (PORT6_HIGH) unless its pull-up
--- is on, and then keeps the level it had in the cycle before. Until the
--- first edge, which resets the core, port 6 reads PORT6_HIGH, as it does in
--- trace_tb while the core's registers are still undefined.
+-- MCLR, bit 1 T0CKI, pins of their own), 5, 6 and 7, from bit 0 up. An
+-- output of port 6 drives its latch; an input has the stimulus's level, or
+-- where nothing drives it 1 if its pull-up is on or PORT6_HIGH holds it,
+-- else 0. Until the first edge, which resets the core, port 6 reads
+-- PORT6_HIGH, as it does in trace_tb while the core's registers are still
+-- undefined. wires gives the level on each pin as trace_tb's PIN_FILE
+-- does, and enables the pins the core drives.
 --
 -- Generics:
 --   PART, CONFIG, WDT_CYCLES, WDT_MILLI  the core's (pic12_core.vhd)
@@ -57,6 +58,8 @@ entity fast_top is
     -- of its own and the pins of port 6 that PORT6_HIGH drives high
     mclr_high   : out std_logic;
     ram_bytes   : out std_logic_vector(7 downto 0);   -- the part's registers
+    wires       : out std_logic_vector(31 downto 0);  -- ports 0, 5, 6, 7
+    enables     : out std_logic_vector(23 downto 0);  -- ports 5, 6, 7
     reset_vector : out std_logic_vector(10 downto 0));
 end entity fast_top;
 
@@ -72,7 +75,7 @@ architecture rtl of fast_top is
   signal at_addr, fetched, word : std_logic_vector(11 downto 0);
   signal driven, level : std_logic_vector(31 downto 0) := (others => '0');
   signal pins5, pins6, pins7 : std_logic_vector(7 downto 0);
-  signal kept6    : std_logic_vector(7 downto 0) := OUTSIDE6;
+  signal wires5, wires7 : std_logic_vector(7 downto 0);
   signal mclr, t0cki : std_logic;
   signal pins     : pin_levels;
   signal drive    : pin_drive;
@@ -95,7 +98,6 @@ begin
       fetched <= words(to_integer(unsigned(fetch)));
       driven <= next_driven;
       level <= next_level;
-      kept6 <= pins6;
     end if;
   end process;
 
@@ -105,10 +107,9 @@ begin
   pins7 <= level(31 downto 24) and driven(31 downto 24);
   port6 : for i in 0 to 7 generate
     pins6(i) <= OUTSIDE6(i) when power_on = '1' else
-                level(16 + i) when driven(16 + i) = '1' else
                 drive.latch(6)(i) when drive.tris(6)(i) = '0' else
-                OUTSIDE6(i) when drive.pullup6(i) = '0' else
-                kept6(i);
+                level(16 + i) when driven(16 + i) = '1' else
+                drive.pullup6(i) or OUTSIDE6(i);
   end generate;
 
   core : entity work.pic12_core
@@ -125,5 +126,12 @@ begin
   data <= word;
   mclr_high <= '1' when mclr = '1' and (pins6 or not OUTSIDE6) = x"FF" else '0';
   ram_bytes <= std_logic_vector(to_unsigned(gpr_bytes(facts(PART)), 8));
+  wires5 <= std_logic_vector((drive.latch(5) and not drive.tris(5)) or
+                             (unsigned(pins5) and drive.tris(5)));
+  wires7 <= std_logic_vector((drive.latch(7) and not drive.tris(7)) or
+                             (unsigned(pins7) and drive.tris(7)));
+  wires <= wires7 & pins6 & wires5 & "000000" & t0cki & mclr;
+  enables <= not (std_logic_vector(drive.tris(7)) & std_logic_vector(drive.tris(6)) &
+                  std_logic_vector(drive.tris(5)));
   reset_vector <= std_logic_vector(to_unsigned(facts(PART).prog_words - 1, 11));
 end architecture rtl;

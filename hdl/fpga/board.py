@@ -116,7 +116,9 @@ def verilog(columns):
 
 def pin_file(columns, path):
     """The lines of the board's pin file for the chip's pins, in pin order;
-    the MCLR port pin takes the mclr line."""
+    the MCLR port pin takes the mclr line. Every pin of the PIC has the
+    iCE40's pull-up: a pin that nothing drives reads 1 (an iCE40 cannot
+    switch a pull-up while it runs, as OPTION switches the PIC's)."""
     places = {}
     for line in path.read_text().splitlines():
         words = line.split()
@@ -127,7 +129,7 @@ def pin_file(columns, path):
     for pin in ["clk"] + list(parts.pins(columns)):
         place = places.get("mclr" if pin == mclr_port_pin else pin)
         if place:
-            lines.append(f"set_io {pin} {place}")
+            lines.append(f"set_io {'' if pin == 'clk' else '-pullup yes '}{pin} {place}")
     return "\n".join(lines) + "\n"
 
 

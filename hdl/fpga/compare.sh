@@ -12,7 +12,7 @@ source "$hdl/fpga/board.sh"
 # shellcheck source=../sim/core.sh
 source "$hdl/sim/core.sh"
 
-usage="usage: hdl/fpga/compare.sh [--device hx8k|up5k|hx1k] [--bram] [--fosc HZ|max] [--stimulus FILE] [--from OUTDIR] IMAGE PART CYCLES"
+usage="usage: hdl/fpga/compare.sh [--device hx8k|up5k|hx1k] [--bram] [--fosc HZ|max] [--stimulus FILE] [--uart PIN:BAUD] [--from OUTDIR] IMAGE PART CYCLES"
 help="Builds IMAGE (prog finds prog.HEX, else prog.hex) for PART as build.sh does,
 or takes the build in OUTDIR, and runs it for CYCLES instruction cycles at the
 board's clock on the RTL (GHDL), on yosys's netlist and on the routed design read
@@ -24,11 +24,16 @@ cycle, the board clock, the pin and the values. MORVELIN names the converter.
 options:
   --device, --bram, --fosc   as for build.sh; with --from they must say what
                     the build was made with, or be left out
-  --stimulus FILE   drive the pins from outside as FILE says (hdl/sim/README.md)
+  --stimulus FILE   drive the pins from outside as FILE says (hdl/sim/README.md);
+                    a pin nothing drives reads 1 on the chip, whose pins all
+                    have the iCE40's pull-up
+  --uart PIN:BAUD   print the bytes the chip sends on PIN as 8N1 serial at
+                    BAUD, raw on standard output (the report then goes to
+                    standard error)
   --from OUTDIR     take the build in OUTDIR (fresh, or from reprogram.sh)
   -h, --help        this text"
 
-build_options=() stimulus='' from='' fosc=$default_fosc fosc_given=false device=hx8k shown=()
+build_options=() stimulus='' from='' fosc=$default_fosc fosc_given=false device=hx8k shown=() uart=
 declare -A wanted
 while [ $# -gt 0 ]; do
   case $1 in
@@ -41,6 +46,7 @@ while [ $# -gt 0 ]; do
       stimulus=$(input_file "stimulus file" "$2")
       shown+=("$1" "$(basename "$2")")
       shift 2 ;;
+    --uart) option_value "$@"; uart=$2; shift 2 ;;
     --from) option_value "$@"; from=$2; shift 2 ;;
     -*) unknown_option "$1" ;;
     *) break ;;
@@ -53,6 +59,8 @@ part_facts part "$2"
 count_argument CYCLES "$cycles"
 board_setup board "$device" "$fosc"
 ! $fosc_given || wanted[fosc]=${board[fosc]}
+[ -z "$uart" ] || python3 "$hdl/sim/uart.py" --part "${part[part]}" --fosc "${board[fosc]}" --uart "$uart" \
+  --script "$script" --check || exit 2
 image=$(find_image "$1")
 need ghdl icebox_vlog verilator make g++ python3 gpsim srec_cat stdbuf
 cells=$(cell_models)
@@ -89,12 +97,11 @@ chip+=")"
 
 cd "$work"
 convert "$converter" "$image" prog.HEX stdlogic
-# The levels from outside: the stimulus file's, every port pin it does not
-# name low (given.csv, which the traces get too), the MCLR pin high until
-# it changes it.
-python3 "$hdl/fpga/pins.py" stimulus build.txt "${stimulus:--}" "${image_setup[mclr_port_pin]}" \
-  given.csv rtl_stimulus.txt chip_stimulus.txt
-clocks=$(python3 "$hdl/fpga/pins.py" clocks build.txt "$cycles")
+# The levels from outside: the stimulus file's, a 1 where nothing drives a
+# pin (given.csv, which the traces get too).
+python3 "$hdl/fpga/pins.py" stimulus --build build.txt ${stimulus:+--file "$stimulus"} \
+  --given given.csv --rtl rtl_stimulus.txt --chip chip_stimulus.txt
+clocks=$(python3 "$hdl/fpga/pins.py" clocks --build build.txt --cycles "$cycles")
 
 # The RTL: the same generics as the build, the program's words from
 # morvelin's PICROM for the block RAM.
@@ -138,8 +145,10 @@ netlist() {
   fi && verilate netlist "$work/netlist.v"
 }
 
+# icebox_vlog reads a pin file without options: the pull-ups go
 routed() {
-  icebox_vlog -p "$build/pins.pcf" -n pic12_board "$build/system.asc" >routed.v &&
+  sed 's/ -pullup yes//' "$build/pins.pcf" >pins.pcf &&
+    icebox_vlog -p pins.pcf -n pic12_board "$build/system.asc" >routed.v &&
     verilate routed "$work/routed.v"
 }
 
@@ -153,7 +162,7 @@ if [ "${part[mclre]}" = - ] && grep -q '^[0-9]*,mclr,' given.csv; then
 fi
 # shellcheck disable=SC2034  # core_trace reads it, by name
 declare -A run=([image]=$image [name]=trace.HEX [part]=${part[part]} [flavour]=stdlogic
-  [steps]=$cycles [engine]=ghdl [every]=1 [from]='' [checkpoint]='' [wave]='' [early]=yes
+  [steps]=$cycles [engine]=ghdl [every]=1 [from]='' [checkpoint]='' [wave]='' [pins]=no [early]=yes
   [stimulus]=$work/given.csv [fosc]=$fosc [shown]="--early-fetch --stimulus given.csv")
 traces() {
   core_prepare run image_setup "$converter" &&
@@ -183,15 +192,21 @@ for job in rtl netlist routed traces; do
   fi
   step_times+=("$job $((tenths / 10)).$((tenths % 10)) s")
 done
+# With --uart, standard output is the chip's serial text, and the report goes
+# to standard error.
+[ -z "$uart" ] || exec 3>&1 1>&2
 print_times
 
-compared=(core core.csv "$cycles")
+compared=(--trace core core.csv "$cycles")
 if [ "$gpsim" = yes ]; then
   cat lockstep.txt
   read -r matched _ <lockstep.txt
-  compared+=(gpsim gpsim.csv "$matched")
+  compared+=(--trace gpsim gpsim.csv "$matched")
 else
   echo "$gpsim: the pins are compared with the core's trace"
 fi
-python3 "$hdl/fpga/pins.py" compare build.txt "$cycles" rtl/drive.txt netlist/pins.txt routed/pins.txt \
-  --case "$chip" "${compared[@]}"
+python3 "$hdl/fpga/pins.py" compare --build build.txt --cycles "$cycles" --rtl rtl/drive.txt \
+  --netlist netlist/pins.txt --routed routed/pins.txt --case "$chip" "${compared[@]}"
+[ -z "$uart" ] ||
+  python3 "$hdl/fpga/pins.py" uart --build build.txt --uart "$uart" --rtl rtl/drive.txt \
+    --outside rtl_stimulus.txt --clocks "$clocks" >&3

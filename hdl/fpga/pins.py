@@ -2,32 +2,33 @@
 """The chip's pins in board clocks and in instruction cycles, for
 hdl/fpga/compare.sh.
 
-Usage: pins.py clocks BUILD CYCLES
-       pins.py stimulus BUILD FILE HELD GIVEN RTL CHIP
-       pins.py compare BUILD CYCLES RTL NETLIST ROUTED --case TEXT [NAME TRACE LINES]...
+Usage: pins.py clocks --build BUILD --cycles CYCLES
+       pins.py stimulus --build BUILD [--file FILE] --given GIVEN --rtl RTL --chip CHIP
+       pins.py compare --build BUILD --cycles CYCLES --rtl RTL --netlist NETLIST
+                       --routed ROUTED --case TEXT [--trace NAME TRACE LINES]...
+       pins.py uart --build BUILD --uart PIN:BAUD --rtl RTL --outside OUTSIDE --clocks N
 
 BUILD is the build's build.txt (NAME=VALUE lines, hdl/fpga/build.sh): the
-part, and the instruction rate as step and modulus, instruction cycles per
-board clock, after power_on clocks of power-on reset. Instruction cycle 0
+part, Fosc, and the instruction rate as step and modulus, instruction cycles
+per board clock, after power_on clocks of power-on reset. Instruction cycle 0
 starts at board clock edge power_on - 1, the last of the reset, and cycle
 k at the first edge at or after k * modulus / step clocks later
 (clock_enable.vhd): start(k) below.
 
 clocks    prints the board clocks that run CYCLES instruction cycles, up
           to the edge that ends the last.
-stimulus  reads FILE, a stimulus file as hdl/trace.sh takes it (- for
-          none), for the part, whose port pin HELD (or -) is the MCLR pin,
-          held high until FILE changes it. It writes GIVEN, FILE with every
-          port pin that it does not name driven low from cycle 0: the chip
-          has no weak pull-ups on its pins, and the traces then see the
-          levels the chip sees. It writes the levels outside for the
-          harnesses from GIVEN, every pin at its idle level first: RTL as
-          "clock port bit level" lines (ports_tb.vhd), CHIP as "clock pin
-          level" (ports_tb.cpp, the pin numbered in hdl/lib/parts.py's
-          order). The system reads its pins through two flip-flops: a
-          change at cycle C comes at board clock start(C) - 1, and the
-          instruction starting in cycle C is the first to see it, as in the
-          trace testbench.
+stimulus  reads FILE, a stimulus file as hdl/trace.sh takes it, for the
+          part. Every pin of the chip has the iCE40's pull-up (board.py):
+          a pin that nothing drives reads 1, whatever OPTION says, since an
+          iCE40 cannot switch a pull-up while it runs. It writes GIVEN, the
+          levels as the chip sees them for the traces, a level z and a pin
+          FILE does not name being a 1 from outside, and the same levels
+          for the harnesses: RTL as "clock port bit level" lines
+          (ports_tb.vhd), CHIP as "clock pin level" (ports_tb.cpp, the pin
+          numbered in hdl/lib/parts.py's order). The system reads its pins
+          through two flip-flops: a change at cycle C comes at board clock
+          start(C) - 1, and the instruction starting in cycle C is the
+          first to see it, as in the trace testbench.
 compare   reads what the RTL (ports_tb.vhd), yosys's netlist and the design
           read back from the bitstream (ports_tb.cpp) drove, and fails
           unless the three drove every pin alike at every board clock, the
@@ -37,15 +38,22 @@ compare   reads what the RTL (ports_tb.vhd), yosys's netlist and the design
           for its first LINES lines: driven to the port's level where its
           TRIS bit is 0, else not driven. A difference names the run as
           TEXT says (the image, the part, the build and the stimulus).
+uart      writes the bytes the chip sends on PIN as 8N1 serial at BAUD, as
+          the RTL drives the pin (or the levels from outside, OUTSIDE, the
+          RTL's stimulus, where the chip does not drive it), raw on
+          standard output; each framing error on standard error with its
+          board clock.
 """
-import sys
-
+import argparse
+import fractions
 import pathlib
+import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "sim"))
 import tracefile  # noqa: E402  (it finds hdl/lib)
 import parts  # noqa: E402
 import stimulus as stimulus_file  # noqa: E402
+import uart  # noqa: E402
 
 
 def fail(message):
@@ -62,6 +70,7 @@ class Build:
         self.port_pins = [name for name, (port, _) in self.pins.items() if port]
         self.step, self.modulus = int(values["step"]), int(values["modulus"])
         self.power_on = int(values["power_on"])
+        self.fosc = int(values["fosc"])
 
     def start(self, k):
         """The board clock edge where instruction cycle k starts."""
@@ -78,24 +87,23 @@ class Build:
         return k
 
 
-def stimulus(build, path, held, given, rtl, chip):
-    """The stimulus file completed, and its levels for the harnesses."""
-    held = None if held == "-" else held
+def stimulus(build, path, given, rtl, chip):
+    """The stimulus file as the chip sees it, and its levels for the
+    harnesses."""
     try:
-        changes = stimulus_file.read(path, build.columns) if path != "-" else []
+        changes = stimulus_file.read(path, build.columns, build.fosc) if path else []
     except stimulus_file.Refused as refused:
         fail(str(refused))
-    named = stimulus_file.named(changes)
-    low = [name for name in build.port_pins if name not in named and name != held]
-    changes = [stimulus_file.Change(0, 0, name, 0) for name in low] + changes
+    # the pull-up's 1 where nothing drives a pin, from reset on
+    first = {change.pin: change.cycle for change in reversed(changes)}
+    changes = [stimulus_file.Change(0, 0, name, 1) for name in build.pins if first.get(name) != 0] + \
+        [change._replace(level=1 if change.level is None else change.level) for change in changes]
     with open(given, "w") as given_file:
         print("cycle,pin,level", file=given_file)
         for change in changes:
             print(f"{change.cycle},{change.pin},{change.level}", file=given_file)
-    events = [(0, name, stimulus_file.idle_level(name, held)) for name in build.pins]
-    events += [(0 if change.cycle == 0 else build.start(change.cycle) - 1, change.pin, change.level)
-               for change in changes]
-    events.sort(key=lambda event: event[0])
+    events = [(0 if change.cycle == 0 else build.start(change.cycle) - 1, change.pin, change.level)
+              for change in changes]
     order = list(build.pins)
     with open(rtl, "w") as rtl_file, open(chip, "w") as chip_file:
         for clock, name, level in events:
@@ -201,22 +209,68 @@ def compare(build, cycles, designs, traces, case):
         print(f"{name}: the pins agree with its first {compared} instructions")
 
 
+def serial(build, text, rtl, outside, end):
+    """The bytes the chip sends on a pin, as the RTL drives it."""
+    name, baud = uart.pin(build.columns, text, build.fosc // 4,
+                          "compare.sh")
+    port, bit = build.pins[name]
+    at = 8 * (port - 5) + 7 - bit
+    given = {}
+    for line in open(outside):
+        clock, outside_port, outside_bit, level = map(int, line.split())
+        if (outside_port, outside_bit) == (port, bit):
+            given[clock] = level
+    changes = sorted([(int(clock), bits[24 + at] == "1", int(bits[at])) for clock, bits in
+                      (line.split() for line in open(rtl))] +
+                     [(clock, None, level) for clock, level in given.items()],
+                     key=lambda change: change[0])
+    levels, driven, latch, from_outside, last = [], False, 0, 1, None
+    for clock, tris, level in changes:
+        if tris is None:
+            from_outside = level
+        else:
+            driven, latch = not tris, level
+        now = latch if driven else from_outside
+        if now != last:
+            levels.append((clock, now))
+            last = now
+    clocks = fractions.Fraction(build.modulus * build.fosc, 4 * build.step * baud)
+    frames = uart.decode(levels, clocks, end)
+    uart.write(frames, "board clock", script="compare.sh")
+
+
 def main():
-    command = sys.argv[1:2]
-    if command == ["clocks"] and len(sys.argv) == 4:
-        build = Build(sys.argv[2])
-        print(build.start(int(sys.argv[3])) + 1)
-    elif command == ["stimulus"] and len(sys.argv) == 8:
-        stimulus(Build(sys.argv[2]), *sys.argv[3:])
-    elif command == ["compare"] and len(sys.argv) >= 9 and sys.argv[7] == "--case" and \
-            (len(sys.argv) - 9) % 3 == 0:
-        build = Build(sys.argv[2])
-        designs = [read_rtl(build, sys.argv[4])] + [read_chip(path) for path in sys.argv[5:7]]
-        rest = sys.argv[9:]
-        traces = [(rest[i], rest[i + 1], int(rest[i + 2])) for i in range(0, len(rest), 3)]
-        compare(build, int(sys.argv[3]), designs, traces, sys.argv[8])
+    parser = argparse.ArgumentParser(description="The chip's pins, for compare.sh.")
+    commands = parser.add_subparsers(dest="command", required=True)
+    for name in ("clocks", "stimulus", "compare", "uart"):
+        command = commands.add_parser(name)
+        command.add_argument("--build", required=True, type=Build)
+    commands.choices["clocks"].add_argument("--cycles", required=True, type=int)
+    command = commands.choices["stimulus"]
+    command.add_argument("--file")
+    for name in ("--given", "--rtl", "--chip"):
+        command.add_argument(name, required=True)
+    command = commands.choices["compare"]
+    command.add_argument("--cycles", required=True, type=int)
+    for name in ("--rtl", "--netlist", "--routed", "--case"):
+        command.add_argument(name, required=True)
+    command.add_argument("--trace", nargs=3, action="append", default=[],
+                         metavar=("NAME", "TRACE", "LINES"))
+    command = commands.choices["uart"]
+    for name in ("--uart", "--rtl", "--outside"):
+        command.add_argument(name, required=True)
+    command.add_argument("--clocks", required=True, type=int, help="the board clocks of the run")
+    args = parser.parse_args()
+    if args.command == "clocks":
+        print(args.build.start(args.cycles) + 1)
+    elif args.command == "stimulus":
+        stimulus(args.build, args.file, args.given, args.rtl, args.chip)
+    elif args.command == "compare":
+        designs = [read_rtl(args.build, args.rtl), read_chip(args.netlist), read_chip(args.routed)]
+        traces = [(name, path, int(lines)) for name, path, lines in args.trace]
+        compare(args.build, args.cycles, designs, traces, args.case)
     else:
-        sys.exit(__doc__)
+        serial(args.build, args.uart, args.rtl, args.outside, args.clocks)
 
 
 main()

@@ -13,6 +13,8 @@
 #   every      K of --every (1: every line); from, checkpoint: --from C and
 #              --checkpoint K of the compiled core, or empty
 #   wave       --wave FILE (.ghw or .vcd), or empty
+#   pins       yes: the engines write the pins where they change into
+#              pins.txt (hdl/sim/pinwave.py reads it)
 #   early      yes: the ROM read on the clock edge at the core's Fetch
 #   stimulus   the stimulus file, or empty
 #   fosc       the oscillator in Hz
@@ -37,13 +39,12 @@ run_case() {  # run
 # run's flavour (NAME.VHD), and the stimulus for the testbenches
 # (stimulus.txt), whose mistakes end the script with status 1.
 core_prepare() {  # run, image facts, converter
-  local -n prepare_run=$1 prepare_setup=$2
+  local -n prepare_run=$1
   local message
   convert "$3" "${prepare_run[image]}" "${prepare_run[name]}" "${prepare_run[flavour]}"
   [ -n "${prepare_run[stimulus]}" ] || return 0
-  message=$(python3 "$hdl/sim/stimulus.py" --part "${prepare_run[part]}" \
-    --mclr-port-pin "${prepare_setup[mclr_port_pin]}" "${prepare_run[stimulus]}" 2>&1 >stimulus.txt) ||
-    fail "$message"
+  message=$(python3 "$hdl/sim/stimulus.py" --part "${prepare_run[part]}" --fosc "${prepare_run[fosc]}" \
+    "${prepare_run[stimulus]}" 2>&1 >stimulus.txt) || fail "$message"
 }
 
 # The testbench's generics of a run: the core's, the testbench's, the
@@ -53,6 +54,7 @@ tb_generics() {  # run, image facts
   local generics
   read -ra generics <<<"${tb_setup[core]} ${tb_setup[testbench]}"
   [ -z "${tb_run[stimulus]}" ] || generics+=(STIMULUS=stimulus.txt)
+  [ "${tb_run[pins]}" != yes ] || generics+=(PIN_FILE=pins.txt)
   [ "${tb_run[early]}" != yes ] || generics+=(EARLY_FETCH=true)
   printf '%s\n' "${generics[@]}"
 }
@@ -88,6 +90,7 @@ fast_options() {  # run, image facts
   local -n options_run=$1 options_setup=$2
   [ -z "${options_run[stimulus]}" ] || printf '%s\n' --stimulus stimulus.txt
   [ "${options_run[early]}" != yes ] || echo --early-fetch
+  [ "${options_run[pins]}" != yes ] || printf '%s\n' --pins pins.txt
   [ "${options_setup[watchdog]}" != yes ] || echo --watchdog
 }
 
@@ -131,6 +134,7 @@ core_trace() {  # run, image facts
     fast) compiled_trace "$1" "$2" ;;
     both)
       ghdl_trace "$1" "$2" >ghdl.csv
+      [ "${trace_run[pins]}" != yes ] || mv pins.txt ghdl-pins.txt
       trace_run[wave]=''
       compiled_trace "$1" "$2" >compiled.csv
       if ! where=$(cmp ghdl.csv compiled.csv 2>&1); then
@@ -138,6 +142,9 @@ core_trace() {  # run, image facts
         echo "GHDL:     $(sed -n "${line}p" ghdl.csv)" >&2
         echo "compiled: $(sed -n "${line}p" compiled.csv)" >&2
         fail "the compiled core's trace differs from GHDL's in line $line of the output, on $(run_case "$1")"
+      fi
+      if [ "${trace_run[pins]}" = yes ] && ! cmp -s ghdl-pins.txt pins.txt; then
+        fail "the compiled core's pins differ from GHDL's, on $(run_case "$1")"
       fi
       cat ghdl.csv ;;
   esac

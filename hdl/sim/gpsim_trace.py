@@ -67,9 +67,10 @@ class Part:
         self.cpu = columns["gpsim"]
         self.words = int(columns["words"])
         self.pins = parts.pins(columns)
-        # Every pin gets a pull-down; gpsim calls T0CKI tocki and has no
-        # MCLR pin of its own.
-        self.pulled = ["tocki" if pin == "t0cki" else pin for pin in self.pins if pin != "mclr"]
+        # Every pin gets a drive of its own (stimulus.py: driven by nothing
+        # until the stimulus says); gpsim calls T0CKI tocki and has no MCLR
+        # pin of its own.
+        self.driven = ["tocki" if pin == "t0cki" else pin for pin in self.pins if pin != "mclr"]
         # The TRIS of registers 5, 6 and 7: a gpsim symbol, "track" (follow
         # the TRIS instructions, from the port's pins at reset) or "-".
         self.tris = columns["gpsim_tris"].split(",")
@@ -95,12 +96,12 @@ class Part:
         changes, self.commands = [], []
         if self.stimulus_path:
             try:
-                changes = stimulus.read(self.stimulus_path, columns)
+                changes = stimulus.read(self.stimulus_path, columns, self.fosc)
             except stimulus.Refused as refused:
                 raise End(1, str(refused)) from None
             if "mclr" in stimulus.named(changes):
                 raise End(1, f"gpsim has no MCLR pin on {self.name}")
-            self.commands = stimulus.gpsim(changes, found.mclr_port_pin)
+            self.commands = stimulus.gpsim(changes)
         # each change as (cycle, (port, bit), level)
         self.changes = [(change.cycle, pins[change.pin], change.level) for change in changes]
         # Where the stimulus leaves MCLR low for good, gpsim stops at the
@@ -172,9 +173,11 @@ class Part:
         stimulus set up."""
         lines = ["module library libgpsim_modules.so.0", f"load {self.cpu} {filled}",
                  f"frequency {self.fosc}"]
-        for pin in self.pulled:
-            lines += [f"module load pulldown pd_{pin}", f"node n_{pin}",
-                      f"attach n_{pin} {pin} pd_{pin}.pin"]
+        volts, ohms = stimulus.GPSIM_DRIVE[None]
+        for pin in self.driven:
+            lines += [f"module load pullup drv_{pin}", f"node n_{pin}",
+                      f"attach n_{pin} {pin} drv_{pin}.pin", f"drv_{pin}.voltage = {volts}",
+                      f"drv_{pin}.resistance = {ohms}"]
         lines.append("reset")
         if self.osccal:
             # gpsim's OSCCAL after reset, where the data sheet gives another

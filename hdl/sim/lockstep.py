@@ -185,11 +185,12 @@ def make_run(args):
     mclr = []
     if args.stimulus and found.mclr_port_pin:
         try:
-            changes = stimulus.read(args.stimulus, columns)
+            changes = stimulus.read(args.stimulus, columns, args.fosc)
         except stimulus.Refused as refused:
             say(str(refused))
             sys.exit(1)
-        mclr = [(change.cycle, change.level) for change in changes
+        # MCLR is high where nothing drives it
+        mclr = [(change.cycle, 1 if change.level is None else change.level) for change in changes
                 if change.pin == found.mclr_port_pin]
     return Run(summary=f"{args.part}, {args.flavour}", case=args.case, vector=int(columns["words"]) - 1,
                wdt=found.wdt_cycles * 1000 + found.wdt_milli, watchdog=found.watchdog,

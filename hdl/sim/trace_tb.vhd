@@ -2,26 +2,34 @@
 -- a header, then per instruction its number, the cycle it started in, its
 -- address and word, and the state after it, in lower-case hex. Cycles
 -- asleep print nothing; the trace stops early when the core sleeps with
--- the watchdog off and no pin change to come. An instruction that a reset ends shows the state after
--- the reset. Every input pin reads 0, except the pins of port 6
--- in PORT6_HIGH (an MCLR pin, which must be high for the part to run). A
--- pin whose weak pull-up is on pulls against the pull-down that makes it
--- 0, and keeps the level it had: the latch's, if it was an output.
+-- the watchdog off and no pin change to come. An instruction that a reset
+-- ends shows the state after the reset.
+--
+-- The pins: a pin the stimulus drives has its level; an output pin drives
+-- its latch; an input pin that nothing drives reads 1 where its weak
+-- pull-up is on, and so do the pins of port 6 in PORT6_HIGH (an MCLR pin,
+-- which must be high for the part to run) and MCLR where it is a pin of its
+-- own; any other such pin reads 0 (a floating input is undefined on the
+-- part: 0 is this testbench's rule).
 --
 -- STIMULUS names a file of pin changes, "cycle port bit level" a line in
--- rising cycles (hdl/sim/stimulus.py writes it): a pin it names is driven
--- to the level given from the start of that instruction cycle on, so the
--- instruction that starts in that cycle reads it, and the line of the
--- instruction before already shows it.
+-- rising cycles (hdl/sim/stimulus.py writes it), level 2 where nothing
+-- drives the pin from then on: the change holds from the start of that
+-- instruction cycle on, so the instruction that starts in that cycle reads
+-- it, and the line of the instruction before already shows it. PIN_FILE names
+-- a file to write the pins into, a line "cycle wires drives tris" where any
+-- changes (hdl/sim/pinwave.py reads it): the level on each pin of port 0
+-- (bit 0 MCLR, bit 1 T0CKI, pins of their own), 5, 6 and 7, then the pins
+-- of ports 5 to 7 the core drives, then their TRIS registers, each a byte in
+-- hex.
 --
 -- PART, CONFIG, WDT_CYCLES and WDT_MILLI go to the core (see
 -- pic12_core.vhd); WATCHDOG says whether that config word runs the
--- watchdog, which ends every sleep. The
--- component program_rom is the ROM with std_logic_vector ports: the
--- configurations trace_stdlogic and trace_viewlogic bind it. With
--- EARLY_FETCH the ROM is read at the core's Fetch address into a register
--- on the rising edge, as block RAM reads (hdl/fpga/memory_bram.vhd), and
--- not at Addr in the same cycle.
+-- watchdog, which ends every sleep. The component program_rom is the ROM
+-- with std_logic_vector ports: the configurations trace_stdlogic and
+-- trace_viewlogic bind it. With EARLY_FETCH the ROM is read at the core's
+-- Fetch address into a register on the rising edge, as block RAM reads
+-- (hdl/fpga/memory_bram.vhd), and not at Addr in the same cycle.
 library ieee;
 use ieee.std_logic_1164.all;
 use ieee.numeric_std.all;
@@ -34,6 +42,7 @@ entity trace_tb is
     STEPS        : natural  := 100;
     PORT6_HIGH   : natural  := 0;
     STIMULUS     : string   := "";
+    PIN_FILE     : string   := "";
     EARLY_FETCH  : boolean  := false;
     PART         : string   := "p16c54";
     CONFIG       : natural  := 0;
@@ -50,8 +59,9 @@ architecture sim of trace_tb is
   end component;
 
   constant RAM_BYTES : natural := gpr_bytes(facts(PART));
-  -- what the world outside drives onto port 6
-  constant OUTSIDE6  : std_logic_vector(7 downto 0) :=
+  -- the pins of port 6 that read 1 when nothing drives them, whatever
+  -- OPTION says
+  constant HIGH6     : std_logic_vector(7 downto 0) :=
     std_logic_vector(to_unsigned(PORT6_HIGH, 8));
 
   signal clk, reset   : std_logic := '0';
@@ -70,8 +80,11 @@ architecture sim of trace_tb is
   -- files leave records out.
   signal pins5, pins7 : std_logic_vector(7 downto 0);
   signal mclr         : std_logic;
-  signal pins6        : std_logic_vector(7 downto 0) := OUTSIDE6;
+  signal pins6        : std_logic_vector(7 downto 0);
   signal latch6, direction6, pullup6 : std_logic_vector(7 downto 0);
+  signal direction5, direction7 : std_logic_vector(7 downto 0);
+  -- each port's wires: what the core or the world outside puts on them
+  signal wires5, wires6, wires7 : std_logic_vector(7 downto 0);
   signal tris5, tris6, tris7 : std_logic_vector(7 downto 0);
   signal busy, asleep : std_logic;
   signal w, tmr0, status, fsr, option, r5, r6, r7 :
@@ -111,7 +124,9 @@ begin
   pins <= (ports => (unsigned(pins5), unsigned(pins6), unsigned(pins7)),
            mclr => mclr, t0cki => level(0)(1) and driven(0)(1));
   latch6 <= std_logic_vector(drive.latch(6));
+  direction5 <= std_logic_vector(drive.tris(5));
   direction6 <= std_logic_vector(drive.tris(6));
+  direction7 <= std_logic_vector(drive.tris(7));
   pullup6 <= std_logic_vector(drive.pullup6);
   busy <= '1' when view.busy else '0';
   asleep <= '0' when view.awake else '1';
@@ -130,21 +145,20 @@ begin
     ram(8 * i + 7 downto 8 * i) <= std_logic_vector(view.ram(i));
   end generate;
 
-  -- Port 6's pins: a pin the stimulus drives has its level; an output
-  -- drives its latch; an input is driven from outside unless its pull-up
-  -- is on, and then stays as it was.
-  port6 : process (latch6, direction6, pullup6, driven, level)
-  begin
-    for i in pins6'range loop
-      if driven(6)(i) = '1' then
-        pins6(i) <= level(6)(i);
-      elsif direction6(i) = '0' then
-        pins6(i) <= latch6(i);
-      elsif pullup6(i) = '0' then
-        pins6(i) <= OUTSIDE6(i);
-      end if;
-    end loop;
-  end process;
+  -- Port 6's pins: an output drives its latch, whatever the stimulus does
+  -- (gpsim's stimulus does not win against the pin's driver either); an
+  -- input has the stimulus's level, or where nothing drives it 1 if its
+  -- pull-up is on or HIGH6 holds it, else 0.
+  each_pin6 : for i in pins6'range generate
+    pins6(i) <= latch6(i) when direction6(i) = '0' else
+                level(6)(i) when driven(6)(i) = '1' else
+                pullup6(i) or HIGH6(i);
+  end generate;
+  wires5 <= std_logic_vector((drive.latch(5) and not drive.tris(5)) or
+                             (unsigned(pins5) and drive.tris(5)));
+  wires6 <= pins6;
+  wires7 <= std_logic_vector((drive.latch(7) and not drive.tris(7)) or
+                             (unsigned(pins7) and drive.tris(7)));
 
   run : process
     file trace     : text open write_mode is "trace.csv";
@@ -160,6 +174,9 @@ begin
     -- the next change: its cycle (-1: none left), port, bit and level
     variable at, port_number, bit_number, new_level : integer := -1;
 
+    file pins_out  : std.textio.text;
+    variable shown : string(1 to 20) := (others => ' ');
+
     -- Applies the changes of this cycle and reads the next one.
     procedure apply_changes is
       variable d, l : port_levels;
@@ -167,7 +184,9 @@ begin
       d := driven;
       l := level;
       while at >= 0 and at <= cycle loop
-        if port_number >= 0 then
+        if port_number >= 0 and new_level = 2 then
+          d(port_number)(bit_number) := '0';
+        elsif port_number >= 0 then
           d(port_number)(bit_number) := '1';
           l(port_number)(bit_number) := std_logic'val(std_logic'pos('0') + new_level);
         end if;
@@ -182,6 +201,24 @@ begin
       end loop;
       driven <= d;
       level <= l;
+    end procedure;
+
+    -- Writes the pins of this cycle where they changed, or always: the last.
+    procedure write_pins(always : boolean := false) is
+      variable own : std_logic_vector(7 downto 0) := (others => '0');
+      variable now : string(1 to 20);
+    begin
+      own(0) := mclr;
+      own(1) := pins.t0cki;
+      now := hex(own) & hex(wires5) & hex(wires6) & hex(wires7) &
+             hex(not direction5) & hex(not direction6) & hex(not direction7) &
+             hex(tris5) & hex(tris6) & hex(tris7);
+      if PIN_FILE /= "" and (now /= shown or always) then
+        write(text, integer'image(cycle) & " " & now(1 to 8) & " " & now(9 to 14) &
+              " " & now(15 to 20));
+        writeline(pins_out, text);
+        shown := now;
+      end if;
     end procedure;
 
     procedure tick is
@@ -199,6 +236,9 @@ begin
       file_open(changes, STIMULUS, read_mode);
       at := 0;
     end if;
+    if PIN_FILE /= "" then
+      file_open(pins_out, PIN_FILE, write_mode);
+    end if;
     -- Reset settles before the clock edge that takes it.
     reset <= '1';
     wait for 5 ns;
@@ -207,10 +247,11 @@ begin
     wait for 5 ns;
     apply_changes;
     wait for 1 ns;
+    write_pins;
     -- A sleep without the watchdog, or MCLR low for good, ends the trace
     -- unless a pin change is still to come, which may end it.
     while n < STEPS and (asleep = '0' or at >= 0 or
-                         (WATCHDOG and mclr = '1' and (pins6 or not OUTSIDE6) = x"FF")) loop
+                         (WATCHDOG and mclr = '1' and (pins6 or not HIGH6) = x"FF")) loop
       if busy = '0' and asleep = '0' then
         pending := true;
         started_at := cycle;
@@ -222,6 +263,7 @@ begin
       -- The pins change as the next cycle starts: the line shows them so.
       apply_changes;
       wait for 1 ns;
+      write_pins;
       if pending and busy = '0' then
         pending := false;
         n := n + 1;
@@ -236,6 +278,7 @@ begin
         writeline(trace, text);
       end if;
     end loop;
+    write_pins(always => true);
     wait;
   end process;
 end architecture sim;

@@ -2,11 +2,16 @@
 ; what ports 5, 6 and 7 read after each press and release, and drives pin
 ; 1 of port 6 as an output, which a stimulus may also drive. Assembled for
 ; each part with gpasm -p PART -D CONFIG=<the part's config word> -D
-; PORT7=<1 where register 7 is a port> (the 10F20x has no register 7).
+; PORT7=<1 where register 7 is a port> (the 10F20x has no register 7),
+; and -D PULLUPS to turn the weak pull-ups on first.
         __config CONFIG
 PRESSES equ     0x10
 PORTS   equ     0x11
         org     0
+  ifdef PULLUPS
+        movlw   0xbf            ; OPTION as reset leaves it, the pull-ups on
+        option
+  endif
         movlw   0xfd            ; pin 1 an output, high
         tris    6
         movlw   0x02

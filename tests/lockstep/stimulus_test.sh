@@ -1,26 +1,35 @@
 #!/usr/bin/env bash
 # Input pins from a stimulus file, on every part gpsim has, in both ROM
 # flavours: tests/lockstep/inputs.asm waits for presses on pin 0 of port 6
-# and keeps what the ports read, in lockstep with gpsim. The presses come
-# at cycles in the middle of its two-cycle GOTOs and just before and after
-# its reads, a press lasts one cycle once, and the output pin 1 is driven
-# against its latch. The same trace with every change one cycle late must
-# differ from gpsim's. Then several pins change in one cycle, the pins with
-# a function named by the data sheets' names (t0cki, counted by TMR0, which
-# counts T0CKI's falling edges after reset, and mclr, GP3/RB3 an input
-# here). Malformed files are refused with the line named.
+# and keeps what the ports read, in lockstep with gpsim.
 #
 #   stimulus_test.sh MORVELIN
+#
+# The cases, each a header line in the output:
+# - presses at cycles in the middle of its two-cycle GOTOs and just before
+#   and after its reads, one lasting a cycle, the output pin 1 driven
+#   against its latch, and pins let go (z) with the weak pull-ups on and
+#   off; the same changes a cycle late must give another trace than gpsim's;
+# - several pins in one cycle, by the data sheets' function names (t0cki,
+#   counted by TMR0 after reset, and mclr, GP3/RB3 an input here);
+# - the same file as people write it (comments, blank lines, lines out of
+#   order, names in capitals and the data sheets' names, times in us and
+#   ms) must give the same trace as its plain form, and times round up to
+#   the cycle that starts at or after them, at the run's Fosc;
+# - malformed files are refused with the line named, by trace.sh and
+#   gpsim-trace.sh alike, before any simulation.
 set -euo pipefail
 # shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 
-for part in $(part_names); do
+# Assembles inputs.asm for a part, with the options given to gpasm; sets
+# port6 and other (a port 5 or 7 pin, else gpio4, or gpio3 on the
+# 10F20x: not T0CKI) for the part.
+inputs() {  # part, image, gpasm options...
+  local part=$1 image=$2 port5 port7 port7_register
+  shift 2
   part_facts facts "$part"
-  [ "${facts[gpsim]}" != - ] || continue
-  processor=${facts[processor]} config=${facts[config]}
   IFS=, read -r port5 port6 port7 <<<"${facts[ports]}"
-  # a port 5 or 7 pin (else gpio4, or gpio3 on the 10F20x: not T0CKI)
   if [ "$port5" != - ]; then
     other=${port5}2
   elif [ "$port7" != - ]; then
@@ -28,10 +37,19 @@ for part in $(part_names); do
   else
     other=$port6$([ "${facts[pins6]}" = 0f ] && echo 3 || echo 4)
   fi
-  # 1 where register 7 is a port
-  port7=$([ "${facts[pins7]}" != 00 ] && echo 1 || echo 0)
-  assemble -p "$processor" -D CONFIG="0x$config" -D PORT7="$port7" -o "$work/$part.hex" \
-    "$root/tests/lockstep/inputs.asm"
+  port7_register=$([ "${facts[pins7]}" != 00 ] && echo 1 || echo 0)
+  assemble -p "${facts[processor]}" -D CONFIG="0x${facts[config]}" -D PORT7="$port7_register" "$@" \
+    -o "$image" "$root/tests/lockstep/inputs.asm"
+}
+
+case_header "presses, a one-cycle press, an output driven against its latch, pins let go"
+# the pull-ups off on every part, on with each kind that has them
+for part in $(gpsim_parts) p10f200:on p12f509:on p16f505:on; do
+  pullups=off
+  [[ $part != *:on ]] || pullups=on part=${part%:on}
+  options=()
+  [ $pullups = off ] || options=(-D PULLUPS)
+  inputs "$part" "$work/$part.hex" "${options[@]}"
   cat >"$work/$part.csv" <<EOF_STIMULUS
 cycle,pin,level
 20,${port6}0,1
@@ -40,28 +58,32 @@ cycle,pin,level
 50,${port6}1,0
 57,${port6}0,1
 58,${port6}0,0
-70,${port6}0,1
+70,${port6}0,z
 81,${port6}0,0
-90,$other,0
+90,$other,z
+95,${port6}1,z
 104,${port6}0,1
+120,${port6}0,z
 EOF_STIMULUS
   for flavour in viewlogic stdlogic; do
-    "$root/hdl/lockstep.sh" --both --stimulus "$work/$part.csv" "$work/$part.hex" "$part" 150 \
-      "$flavour" || status=1
+    lockstep --stimulus "$work/$part.csv" "$work/$part.hex" "$part" 150
   done
-
+  [ $pullups = off ] || continue
   awk -F, -v OFS=, 'NR > 1 { $1++ } { print }' "$work/$part.csv" >"$work/late.csv"
-  "$root/hdl/trace.sh" --both --stimulus "$work/late.csv" "$work/$part.hex" "$part" 150 >"$work/core.csv"
+  trace --stimulus "$work/late.csv" "$work/$part.hex" "$part" 150 >"$work/core.csv"
   "$root/hdl/gpsim-trace.sh" --stimulus "$work/$part.csv" "$work/$part.hex" "$part" 150 \
     >"$work/gpsim.csv"
   if cmp -s "$work/core.csv" "$work/gpsim.csv"; then
-    echo "FAIL: $part: a stimulus read one cycle late gives gpsim's trace" >&2
-    status=1
+    failed "$part, pull-ups $pullups: a stimulus read one cycle late gives gpsim's trace"
   fi
+done
+flavour=viewlogic
 
-  # Several pins a cycle, by the data sheets' names where they have one:
+case_header "several pins in one cycle, by the data sheets' function names"
+for part in $(gpsim_parts); do
+  inputs "$part" "$work/$part.hex"
   # t0cki on every part, mclr where GP3/RB3 has an MCLRE bit (on the 10F20x
-  # the other pin is GP3; elsewhere GP3/RB3 is one pin more).
+  # the other pin is GP3; elsewhere GP3/RB3 is one pin more)
   other_name=$other mclr=()
   if [ "${facts[mclre]}" != - ] && [ "$other" = "${port6}3" ]; then
     other_name=mclr
@@ -87,33 +109,57 @@ EOF_STIMULUS
     echo "58,${port6}1,1"
     for pin in "${mclr[@]}"; do echo "58,$pin,0"; done
   } >"$work/together.csv"
-  "$root/hdl/lockstep.sh" --both --stimulus "$work/together.csv" --early-fetch "$work/$part.hex" "$part" 150 \
-    stdlogic || status=1
+  "$root/hdl/lockstep.sh" --both --stimulus "$work/together.csv" --early-fetch "$work/$part.hex" "$part" \
+    150 stdlogic || failed "lockstep.sh with several pins a cycle on $part"
 done
 
-# A malformed file: status 1, nothing on standard output, the line named.
+case_header "a file as people write it, and times rounded to cycles"
+inputs p16f505 "$work/p16f505.hex" -D PULLUPS
+# plain form | as people write it | Fosc
+forms=(
+  'cycle,pin,level\n20,portb0,1\n33,portc2,1\n41,portb0,0\n70,portb0,z\n90,portc2,0|# presses on RB0\n\nTIME, PIN, LEVEL\n70us,RB0,Z   # let go: the pull-up\n20,rb0,1\n0.041ms,RB0,0\n\n33us,RC2,1\n90,rc2,0|4000000'
+  'cycle,pin,level\n2,portb0,1\n3,portb0,0\n4,portb0,1\n41,portb0,0|1.5us,rb0,1\n2.001us,rb0,0\n3.5us,rb0,1\n40.5us,rb0,0|4000000'
+  'cycle,pin,level\n2,portb0,1\n41,portb0,0|1us,rb0,1\n20.5us,rb0,0|8000000'
+)
+for form in "${forms[@]}"; do
+  IFS='|' read -r plain people fosc <<<"$form"
+  printf '%b\n' "$plain" >"$work/plain.csv"
+  printf '%b\n' "$people" >"$work/people.csv"
+  "$root/hdl/trace.sh" --fosc "$fosc" --stimulus "$work/plain.csv" "$work/p16f505.hex" p16f505 60 >"$work/plain.trace"
+  "$root/hdl/trace.sh" --fosc "$fosc" --stimulus "$work/people.csv" "$work/p16f505.hex" p16f505 60 >"$work/people.trace"
+  cmp -s "$work/plain.trace" "$work/people.trace" ||
+    failed "at $fosc Hz, $people gives another trace than $plain"
+done
+
+case_header "malformed files, refused with the line named"
+inputs p12c509 "$work/p12c509.hex"
 # file contents (\n for line ends) | what standard error must say
-cases=(
+bad=(
   'cycle,pin,value\n5,gpio0,1|line 1: the header must be cycle,pin,level'
   'cycle,pin,level\n5,portb0,1|line 2: the part has no pin '"'portb0'"
-  'cycle,pin,level\n5,gpio0,1\n7,gpio1,2|line 3: the level '"'2'"' is not 0 or 1'
-  'cycle,pin,level\n5,gpio0,1\n4,gpio1,0|line 3: cycle 4 comes before cycle 5'
+  'cycle,pin,level\n5,gpio0,1\n7,gpio1,2|line 3: the level '"'2'"' is not 0, 1, z or uart:BAUD:TEXT'
   'cycle,pin,level\n5,gpio0,1\n5,gpio1,0\n5,gpio0,0|line 4: pin gpio0 changes twice in cycle 5, on line 2 too'
-  'cycle,pin,level\n5,gpio3,1\n6,gpio3,0\n6,mclr,1|line 4: pin mclr (gpio3) changes twice in cycle 6, on line 3 too'
-  'cycle,pin,level\n5,gpio0,1\nten,gpio1,0|line 3: the cycle '"'ten'"' is not a whole number'
-  'cycle,pin,level\n-5,gpio0,1|line 2: the cycle '"'-5'"' is not a whole number'
+  'cycle,pin,level\n5,gpio3,1\n6,GP3,0\n6,mclr,1|line 4: pin gpio3 changes twice in cycle 6, on line 3 too'
+  'cycle,pin,level\n5.2us,gpio0,1\n5.9us,gpio0,0|line 3: pin gpio0 changes twice in cycle 6, on line 2 too'
+  'cycle,pin,level\n5,gpio0,1\nten,gpio1,0|line 3: the time '"'ten'"' is neither'
+  'cycle,pin,level\n-5,gpio0,1|line 2: the time '"'-5'"' is neither'
+  'cycle,pin,level\n2.5,gpio0,1|line 2: the time '"'2.5'"' is neither'
   'cycle,pin,level\n5,gpio0|line 2: three fields wanted'
+  'cycle,pin,level\n99999999999999,gpio0,1|line 2: the time '"'99999999999999'"' is cycle 99999999999999, past the last cycle'
+  'cycle,pin,level\n3000s,gpio0,1|line 2: the time '"'3000s'"' is cycle 3000000000, past the last cycle'
+  'cycle,pin,level\n5,gpio3,uart:9600:a\\qb|line 2: '"'\\q'"' in the serial text is no escape'
+  'cycle,pin,level\n5,gpio3,uart:2000000:a|line 2: 2000000 baud is more than one bit an instruction cycle'
+  'cycle,pin,level\n5,gpio3,uart:9600:ab\n900,gpio3,0|line 3: pin gpio3 changes in cycle 900, while line 2 sends serial text into it'
 )
-for case in "${cases[@]}"; do
+for case in "${bad[@]}"; do
   printf '%b\n' "${case%%|*}" >"$work/bad.csv"
-  for trace in trace.sh gpsim-trace.sh; do
-    if "$root/hdl/$trace" --stimulus "$work/bad.csv" "$work/p12c509.hex" p12c509 10 \
-         >"$work/out" 2>"$work/err"; then
-      echo "FAIL: $trace took: ${case%%|*}" >&2
-      status=1
-    elif [ -s "$work/out" ] || ! grep -qF -- "${case#*|}" "$work/err"; then
-      echo "FAIL: $trace on ${case%%|*} said: $(cat "$work/err")" >&2
-      status=1
+  for script in trace.sh gpsim-trace.sh lockstep.sh; do
+    got=0
+    "$root/hdl/$script" --stimulus "$work/bad.csv" "$work/p12c509.hex" p12c509 10 \
+      >"$work/out" 2>"$work/err" || got=$?
+    if [ $got != 1 ] || [ -s "$work/out" ] || ! grep -qF -- "${case#*|}" "$work/err" ||
+       [ "$(wc -l <"$work/err")" != 1 ]; then
+      failed "$script on ${case%%|*}: status $got, said: $(cat "$work/out" "$work/err")"
     fi
   done
 done
