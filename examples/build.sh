@@ -30,3 +30,4 @@ assemble gpio10 gpio10.asm -a inhx8m
 assemble paging paging.asm -a inhx8m
 assemble timer timer.asm -a inhx8m
 assemble pullups pullups.asm -a inhx8m
+assemble echo echo.asm -a inhx8m
