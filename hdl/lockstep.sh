@@ -104,5 +104,7 @@ if [ -n "${run[checkpoint]}" ]; then
     --every "${run[checkpoint]}" --cycles "${run[steps]}" "${options[@]/#/--core-option=}"
   exit
 fi
+# the core's pins give its port latches where gpsim is given the core's state
+run[pins]=yes
 core_trace run image_setup >core.csv
-python3 "$hdl/sim/lockstep.py" "${compared[@]}" --count "${run[steps]}" core.csv
+python3 "$hdl/sim/lockstep.py" "${compared[@]}" --count "${run[steps]}" --pins pins.txt core.csv

@@ -29,8 +29,10 @@
 // OPTION instruction that changes how TMR0 counts and of each instruction
 // that a reset ends (the next starts at the reset vector), where gpsim's
 // TMR0 must be read for its value to survive TMR0 stopping
-// (hdl/sim/checkpoint.py). --wave writes a VCD file of every signal (a
-// model built with Verilator's --trace).
+// (hdl/sim/checkpoint.py); where the part sleeps for good before cycle N,
+// a last line "end," and the trace line of its last instruction. --wave
+// writes a VCD file of every signal (a model built with Verilator's
+// --trace).
 #include <cerrno>
 #include <cinttypes>
 #include <cstdint>
@@ -228,6 +230,7 @@ class Bench {
   uint32_t wires() const { return top_.wires; }
   uint32_t enables() const { return top_.enables; }
   uint32_t tris() const { return top_.view_tris; }
+  uint32_t latches() const { return top_.latches; }
   uint16_t data() const { return top_.data; }
 
   void Take(Line& line) const {
@@ -365,16 +368,19 @@ int main(int argc, char** argv) {
   if (pins != nullptr && (pin_file = std::fopen(pins, "w")) == nullptr) {
     Fail(1, "cannot write the pins ", pins);
   }
-  uint64_t shown[3] = {UINT64_MAX, 0, 0};
+  uint64_t shown[4] = {UINT64_MAX, 0, 0, 0};
+  // ports 5, 6, 7 from a vector with port 5 in its lowest byte
+  auto in_order = [](uint64_t bytes) {
+    return (bytes & 0xFF) << 16 | (bytes >> 8 & 0xFF) << 8 | (bytes >> 16 & 0xFF);
+  };
   auto write_pins = [&](uint64_t now, bool always = false) {
     if (pin_file == nullptr) return;
-    const uint64_t state[3] = {bench->wires(), bench->enables(), bench->tris()};
-    if (!always && state[0] == shown[0] && state[1] == shown[1] && state[2] == shown[2]) return;
-    std::fprintf(pin_file, "%" PRIu64 " %08" PRIx64 " %06" PRIx64 " %06" PRIx64 "\n", now,
-                 // own pins first, then ports 5, 6, 7, as trace_tb writes them
-                 (state[0] & 0xFF) << 24 | (state[0] >> 8 & 0xFF) << 16 | (state[0] >> 16 & 0xFF) << 8 |
-                     (state[0] >> 24),
-                 (state[1] & 0xFF) << 16 | (state[1] >> 8 & 0xFF) << 8 | (state[1] >> 16), state[2]);
+    const uint64_t state[4] = {bench->wires(), bench->enables(), bench->tris(), bench->latches()};
+    if (!always && std::memcmp(state, shown, sizeof shown) == 0) return;
+    // own pins first, then ports 5, 6, 7, as trace_tb writes them
+    std::fprintf(pin_file, "%" PRIu64 " %08" PRIx64 " %06" PRIx64 " %06" PRIx64 " %06" PRIx64 "\n",
+                 now, (state[0] & 0xFF) << 24 | in_order(state[0] >> 8), in_order(state[1]), state[2],
+                 in_order(state[3]));
     std::memcpy(shown, state, sizeof shown);
   };
 
@@ -437,6 +443,14 @@ int main(int argc, char** argv) {
   }
   if (!checkpoint && line.cycle >= from && n > written) {
     if (!kept) bench->Take(line);
+    bench->Write(line, *out);
+  }
+  if (checkpoint && mark <= steps) {
+    // The part sleeps for good (or MCLR stays low) before cycle N: the line
+    // of its last instruction.
+    line.n = n;
+    bench->Take(line);
+    out->Put("end,");
     bench->Write(line, *out);
   }
   out->Flush();

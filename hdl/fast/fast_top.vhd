@@ -23,7 +23,7 @@
 -- else 0. Until the first edge, which resets the core, port 6 reads
 -- PORT6_HIGH, as it does in trace_tb while the core's registers are still
 -- undefined. wires gives the level on each pin as trace_tb's PIN_FILE
--- does, and enables the pins the core drives.
+-- does, enables the pins the core drives and latches their output latches.
 --
 -- Generics:
 --   PART, CONFIG, WDT_CYCLES, WDT_MILLI  the core's (pic12_core.vhd)
@@ -60,6 +60,7 @@ entity fast_top is
     ram_bytes   : out std_logic_vector(7 downto 0);   -- the part's registers
     wires       : out std_logic_vector(31 downto 0);  -- ports 0, 5, 6, 7
     enables     : out std_logic_vector(23 downto 0);  -- ports 5, 6, 7
+    latches     : out std_logic_vector(23 downto 0);  -- ports 5, 6, 7
     reset_vector : out std_logic_vector(10 downto 0));
 end entity fast_top;
 
@@ -133,5 +134,7 @@ begin
   wires <= wires7 & pins6 & wires5 & "000000" & t0cki & mclr;
   enables <= not (std_logic_vector(drive.tris(7)) & std_logic_vector(drive.tris(6)) &
                   std_logic_vector(drive.tris(5)));
+  latches <= std_logic_vector(drive.latch(7)) & std_logic_vector(drive.latch(6)) &
+             std_logic_vector(drive.latch(5));
   reset_vector <= std_logic_vector(to_unsigned(facts(PART).prog_words - 1, 11));
 end architecture rtl;

@@ -162,7 +162,7 @@ if [ "${part[mclre]}" = - ] && grep -q '^[0-9]*,mclr,' given.csv; then
 fi
 # shellcheck disable=SC2034  # core_trace reads it, by name
 declare -A run=([image]=$image [name]=trace.HEX [part]=${part[part]} [flavour]=stdlogic
-  [steps]=$cycles [engine]=ghdl [every]=1 [from]='' [checkpoint]='' [wave]='' [pins]=no [early]=yes
+  [steps]=$cycles [engine]=ghdl [every]=1 [from]='' [checkpoint]='' [wave]='' [pins]=yes [early]=yes
   [stimulus]=$work/given.csv [fosc]=$fosc [shown]="--early-fetch --stimulus given.csv")
 traces() {
   core_prepare run image_setup "$converter" &&
@@ -170,7 +170,7 @@ traces() {
     if [ "$gpsim" = yes ]; then
       python3 "$hdl/sim/lockstep.py" --image "$image" --part "${part[part]}" --flavour stdlogic \
         --fosc "$fosc" --stimulus given.csv --case "$(run_case run)" --count "$cycles" \
-        --gpsim-trace gpsim.csv core.csv >lockstep.txt
+        --pins pins.txt --gpsim-trace gpsim.csv core.csv >lockstep.txt
     fi
 }
 

@@ -11,27 +11,28 @@ CORE, the compiled core (hdl/fast/fast_main.cpp), runs from WORDS with the
 options given (the stimulus, the fetch, the watchdog) and gives the records:
 the state at the first instruction boundary at or after every Kth cycle up
 to cycle N, the instructions that ran before it, the cycle, pc and opcode
-of the instruction that starts there, then the state it starts from. gpsim runs
-in its run mode from one checkpoint to the next, command by command: a
-cycle breakpoint at the cycle before the boundary stops it at the boundary,
-where the core is, and the state it shows there must be the core's (its
-TRIS where gpsim has a symbol for it; the trace follows the TRIS
-instructions for the others). gpsim stops a run at every reset, and runs
-again. In its run mode gpsim works TMR0 out only as it is read: where
-TMR0 stops counting (an OPTION write, a reset) it loses the counts since
-it was read last. It is read there too, at the "sync,CYCLE" lines of
-RECORDS, the start of each OPTION instruction and of each instruction a
-reset ends, as the line by line trace reads it before every
-instruction.
+of the instruction that starts there, then the state it starts from; and
+where the part sleeps for good before N, the line of its last instruction.
+gpsim runs in its run mode from one checkpoint to the next, command by
+command: a cycle breakpoint at the cycle before the boundary stops it at
+the boundary, where the core is, and the state it shows there must be the
+core's (its TRIS where gpsim has a symbol for it; the trace follows the
+TRIS instructions for the others). gpsim stops a run at every reset, and
+runs again. In its run mode gpsim works TMR0 out only as it is read: where
+TMR0 stops counting (an OPTION write, a reset) it loses the counts since it
+was read last. It is read there too, at the "sync,CYCLE" lines of the
+records, the start of each OPTION instruction and of each instruction a
+reset ends, as the line by line trace reads it before every instruction.
 
-At the first checkpoint that differs, both run once more, traced line by
-line over the stretch from the checkpoint before (the core with
---from, gpsim from a cycle breakpoint there), and lockstep.py's comparison,
-with gpsim's departures from the data sheets (departures.py), names the
-first instruction that differs, or the departure that ends the comparison,
-with its status. The core's lines of the longest watchdog period before the
-stretch give the comparison what it knows of the watchdog and the line
-before.
+At a checkpoint that differs, both run once more, traced line by line over
+the stretch from the checkpoint before (the core with --from, gpsim from a
+cycle breakpoint there), and lockstep.py's comparison, with gpsim's
+departures from the data sheets (departures.py), names the first
+instruction that differs and fails; or it follows each departure, and gpsim
+then starts again in its run mode from the core's state at that checkpoint
+and the checkpoints go on. The core's lines of the longest watchdog period
+before the stretch give the comparison what it knows of the watchdog and the
+line before.
 """
 import argparse
 import signal
@@ -43,13 +44,14 @@ import threading
 import tracefile
 import gpsim_trace
 import lockstep
+import parts
 from gpsim_trace import End
 from lockstep import say
 
 
 class Snapshot(gpsim_trace.Reader):
     """Reads gpsim's output into the state of each stop, in the trace's
-    columns from cycle on."""
+    columns from cycle on, the cycle the core's."""
 
     def __init__(self, part):
         super().__init__(part, None, None)
@@ -59,7 +61,8 @@ class Snapshot(gpsim_trace.Reader):
     def record(self, cycles):
         self.stopped = cycles
         op = self.part.rom.get(self.pc, 0)
-        self.stop = [str(cycles), f"{self.pc:03x}", f"{op:03x}"] + self.state_fields(self.state.status)
+        self.stop = [str(cycles + self.part.offset), f"{self.pc:03x}", f"{op:03x}"] + \
+            self.state_fields(self.state.status)
 
 
 class Stretch(gpsim_trace.Reader):
@@ -75,9 +78,10 @@ class Stretch(gpsim_trace.Reader):
 
 
 class Session:
-    """gpsim, started from the part's script start and lines more there
-    (what gpsim takes from no other place than a script: macros), then
-    given its commands one stop at a time."""
+    """gpsim in its run mode, started from the part's script start (reset,
+    or the state the part gives gpsim) and lines more there (what gpsim takes
+    from no other place than a script: macros), then given its commands one
+    stop at a time. Its cycles are the core's."""
 
     def __init__(self, part, filled, work, name, more=()):
         start = f"{work}/{name}.stc"
@@ -88,7 +92,7 @@ class Session:
             ["stdbuf", "-oL", "gpsim", "-i", "-S", "disable", "-I", start],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
             errors="replace", preexec_fn=gpsim_trace.die_with_parent)
-        self.cycles = 0
+        self.cycles = part.start_state.cycle if part.start_state else 0
 
     def send(self, commands):
         self.gpsim.stdin.write("\n".join(commands) + "\n")
@@ -100,19 +104,19 @@ class Session:
         for text in self.gpsim.stdout:
             reader.feed(text.rstrip("\n"))
             if reader.stopped is not None:
-                self.cycles = reader.stopped
+                self.cycles = reader.stopped + self.part.offset
                 return
         raise End(1, "gpsim ended")
 
     def stop_at(self, cycle, reader, show=None):
-        """Runs gpsim to the instruction boundary at cycle; reader reads the
-        state where it stops, there or past it, as show shows it (the
-        part's whole state by default)."""
+        """Runs gpsim to the instruction boundary at the core's cycle;
+        reader reads the state where it stops, there or past it, as show
+        shows it (the part's whole state by default)."""
         show = show or self.part.show()
         if cycle <= self.cycles:
             return                # gpsim is there, or past it: the state says so
         if cycle - 1 > self.cycles:
-            self.send([f"break c {cycle - 1}"])
+            self.send([f"break c {cycle - 1 - self.part.offset}"])
             step = ["run"]
         else:
             step = ["step"]       # one instruction from the boundary before
@@ -152,91 +156,128 @@ def run_core(args, options, count, path):
             raise End(1, "the compiled core failed")
 
 
-def trace_core(args, start, count, path):
-    """The core's trace of instructions 1 to count, from those starting at
-    cycle start on, into path."""
-    run_core(args, ["--from", str(start)] if start > 0 else [], count, path)
+def context_lines(args, begin, start, count, work):
+    """The core's lines of instructions 1 to count that start at cycle
+    begin and after: those before start, and those from start on."""
+    path = f"{work}/all.csv"
+    run_core(args, ["--from", str(begin)] if begin > 0 else [], count, path)
+    names, lines = tracefile.read(path)
+    return names, [line for line in lines if line.value("cycle") < start], \
+        [line for line in lines if line.value("cycle") >= start]
 
 
-def first_cycle(path):
-    """The cycle of a trace file's first line."""
-    with open(path) as trace:
-        trace.readline()
-        first = trace.readline()
-    return int(first.split(",", 2)[1]) if first else 0
+class Checkpoints:
+    """The comparison at checkpoints, and of the stretches line by line."""
 
+    def __init__(self, args, run, filled, work, latches):
+        self.args, self.run, self.filled, self.work, self.latches = args, run, filled, work, latches
+        self.columns = parts.row(args.part)
+        self.departed = []
+        # gpsim's session: from reset, or from the core's state at a checkpoint
+        self.part = self.new_part(None)
+        self.restarted = None          # the record gpsim last started from
 
-def context_lines(path, start, out=None):
-    """The lines of a trace file of instructions that start before cycle
-    start, one at a time; those after go to out."""
-    with open(path) as trace:
-        names = trace.readline().rstrip("\n").split(",")
-        for text in trace:
-            line = tracefile.Line(text.rstrip("\n"), names)
-            if line.value("cycle") < start:
-                yield line
-            elif out:
-                out.write(text)
-            else:
-                return
+    def new_part(self, start, count=0):
+        part = gpsim_trace.Part(self.args.image, self.args.part, count, self.args.fosc,
+                                self.args.stimulus, start)
+        part.setup()
+        return part
 
+    def stretch(self, records, m, why):
+        """The comparison line by line from the checkpoint before record m
+        (or reset) to just past it, with the departures' checks; exits with
+        status 1 where a line differs, after saying why (the checkpoint
+        that differs) and the stretch."""
+        args, run = self.args, self.run
+        before = records[m - 1] if m > 0 else None
+        start = before.value("cycle") if before else 0
+        ran = before.value("n") if before else 0
+        count = records[m].value("n") + 2
+        # the watchdog's period as the stretch starts: its last start came
+        # within it (else it timed out, and started again)
+        window = run.period(before.value("option") if before else 0xFF) + 2
+        names, context, core = context_lines(args, max(0, start - window), start, count, self.work)
+        if start > window and (not context or context[0].value("cycle") >= start - window + 2):
+            # a sleep longer than the window before: the line before is older
+            names, context, core = context_lines(args, 0, start, count, self.work)
 
-def stretch(args, run, records, m, filled, work):
-    """The comparison line by line from the checkpoint before record m (or
-    reset) to just past it; exits with its status."""
-    before = records[m - 1] if m > 0 else None
-    start = before.value("cycle") if before else 0
-    ran = before.value("n") if before else 0
-    count = records[m].value("n") + 2
-    # the longest watchdog period: PSA = 1, 1:128
-    window = run.period(0x0F) + 2
-    all_path, core_path, gpsim_path = f"{work}/all.csv", f"{work}/core.csv", f"{work}/gpsim.csv"
-    context = max(0, start - window)
-    trace_core(args, context, count, all_path)
-    if context > 0 and first_cycle(all_path) >= start:
-        # a sleep longer than the window before: the line before is older
-        trace_core(args, 0, count, all_path)
-    with open(core_path, "w") as out:
-        out.write(tracefile.HEADER + "\n")
-        for line in context_lines(all_path, start, out):
-            pass
-
-    part = gpsim_trace.Part(args.image, args.part, count, args.fosc, args.stimulus)
-    part.setup()
-    tris = [int(before[f"tris{port}"], 16) if before else part.tracked[port - 5]
-            for port in (5, 6, 7)]
-    with open(gpsim_path, "w") as out:
-        out.write(tracefile.HEADER + "\n")
-        session = Session(part, filled, work, "stretch", part.macros())
+        part = self.new_part(self.part.start_state, count)
+        tris = [before.value(f"tris{port}") if before else part.tracked[port - 5]
+                for port in (5, 6, 7)]
+        session = Session(part, self.filled, self.work, "stretch", part.macros())
+        gpsim = gpsim_trace.Lines()
         limit = threading.Timer(60 + count // 1000, session.gpsim.kill)
         limit.start()
         try:
-            if start > 0:
+            if start > session.cycles:
                 session.stop_at(start, Snapshot(part))
             # the state there is the trace's record 0; the reader asks for
             # the others
-            reader = Stretch(part, out, session.send, ran, tris)
+            reader = Stretch(part, gpsim, session.send, ran, tris)
             session.send(part.breaks() + part.show())
             for text in session.gpsim.stdout:
                 reader.feed(text.rstrip("\n"))
         except End as end:
-            if end.message:
-                say(f"gpsim, line by line from cycle {start}: {end.message}")
+            gpsim_end = end.message
+        else:
+            gpsim_end = None
         finally:
             limit.cancel()
             session.close()
 
-    say(f"from cycle {start} on, line by line:")
-    compare = lockstep.Compare(run, gpsim_path, core_path, start=ran)
-    if [line.text for line in compare.gpsim] == [line.text for line in compare.core]:
-        say(f"the {len(compare.core)} lines agree; the checkpoint's state does not")
-        sys.exit(1)
-    for line in context_lines(all_path, start):
-        compare.follow(line)
-    try:
-        compare.compare()
-    except lockstep.Done as done:
-        sys.exit(done.status)
+        def failing():
+            for line in why:
+                say(line)
+            if gpsim_end:
+                say(f"gpsim, line by line from cycle {start}: {gpsim_end}")
+            say(f"from cycle {start} on, line by line:")
+
+        segments = []
+
+        def give(j):
+            for segment in segments:
+                segment.close()
+            start_state = lockstep.start_after(self.columns, core[j], core[j + 1],
+                                               self.latches.at(core[j + 1].value("cycle")))
+            segment = gpsim_trace.Segment(self.new_part(start_state, count), self.filled, self.work)
+            segments.append(segment)
+            return segment
+
+        compare = lockstep.Compare(run, names, core, gpsim, give, ran, failing)
+        # what gpsim was not given where it last started from the core's state
+        restarted = self.restarted.value("cycle") if self.restarted else None
+        for line in context:
+            if restarted is not None and line.value("cycle") >= restarted:
+                compare.unknown = lockstep.Unknown(watchdog=True, stack=(False, False))
+                restarted = None
+            compare.follow(line)
+        if restarted is not None and start >= restarted:
+            compare.unknown = lockstep.Unknown(watchdog=True, stack=(False, False))
+        try:
+            compare.compare()
+        except lockstep.Done as done:
+            sys.exit(done.status)
+        finally:
+            for segment in segments:
+                segment.close()
+        if not compare.departed:
+            failing()
+            say(f"the {len(core)} lines agree; the checkpoint's state does not, on {args.case}")
+            sys.exit(1)
+        self.departed += compare.departed
+
+    def restart(self, record):
+        """gpsim's run mode from the core's state at a checkpoint on."""
+        start = gpsim_trace.Start(
+            lines=record.value("n"), cycle=record.value("cycle"), pc=record.value("pc"),
+            w=record.value("w"), fsr=record.value("fsr"), status=record.value("status"),
+            option=record.value("option"), tmr0=record.value("tmr0"),
+            tris=[record.value(f"tris{port}") for port in (5, 6, 7)],
+            latches=self.latches.at(record.value("cycle")),
+            osccal=record.value("r5") if self.columns["osccal"] != "-" else None,
+            ram=[int(record["ram"][k:k + 2], 16) for k in range(0, len(record["ram"]), 2)])
+        self.part = self.new_part(start)
+        self.restarted = record
 
 
 def main():
@@ -254,34 +295,41 @@ def main():
     run = lockstep.make_run(args)
     with tempfile.TemporaryDirectory() as work:
         try:
-            run_core(args, ["--checkpoint", str(args.every)], args.cycles, f"{work}/records.csv")
+            run_core(args, ["--checkpoint", str(args.every), "--pins", f"{work}/pins.txt"],
+                     args.cycles, f"{work}/records.csv")
             part = gpsim_trace.Part(args.image, args.part, 0, args.fosc, args.stimulus)
             filled = gpsim_trace.prepare(part, work)
         except End as end:
             say(end.message)
             sys.exit(end.status)
         names, stops = tracefile.read(f"{work}/records.csv")
-        records = [stop for stop in stops if stop.fields[0] != "sync"]
-        session = Session(part, filled, work, "checkpoints")
-        limit = threading.Timer(60 + args.cycles // 1000000, session.gpsim.kill)
+        records = [stop for stop in stops if stop.fields[0] not in ("sync", "end")]
+        ends = [stop for stop in stops if stop.fields[0] == "end"]
+        checkpoints = Checkpoints(args, run, filled, work, lockstep.Latches(f"{work}/pins.txt"))
+        session = Session(checkpoints.part, filled, work, "checkpoints")
+        limit = threading.Timer(60 + args.cycles // 1000000, lambda: session.gpsim.kill())
         limit.start()
-        reader = Snapshot(part)
+        reader = Snapshot(checkpoints.part)
         try:
             m = 0
             for record in stops:
                 if record.fields[0] == "sync":
                     session.stop_at(int(record.fields[1]), reader, ["tmr0", "cycles"])
                     continue
+                if record.fields[0] == "end":
+                    continue
                 session.stop_at(record.value("cycle"), reader)
-                stop = reader.stop
-                columns = differing(names, fields_of(record), stop, part.tris)
+                columns = differing(names, fields_of(record), reader.stop, checkpoints.part.tris)
                 if columns:
-                    say(f"checkpoint {m + 1}, cycle {record['cycle']} (after {record['n']} "
-                        f"instructions), differs in {' '.join(columns)}, on {args.case}")
-                    say("  core:  " + ",".join(fields_of(record)))
-                    say("  gpsim: " + ",".join(stop))
+                    why = [f"checkpoint {m + 1}, cycle {record['cycle']} (after {record['n']} "
+                           f"instructions), differs in {' '.join(columns)}, on {args.case}",
+                           "  core:  " + ",".join(fields_of(record)),
+                           "  gpsim: " + ",".join(reader.stop)]
                     session.close()
-                    stretch(args, run, records, m, filled, work)
+                    checkpoints.stretch(records, m, why)
+                    checkpoints.restart(record)
+                    session = Session(checkpoints.part, filled, work, "checkpoints")
+                    reader = Snapshot(checkpoints.part)
                 m += 1
         except End as end:
             say(end.message or "gpsim ended")
@@ -290,8 +338,13 @@ def main():
             limit.cancel()
             session.close()
     last = records[-1].value("cycle") if records else 0
+    ending = ""
+    if ends:
+        sleep = tracefile.Line(",".join(ends[0].fields[1:]), names)
+        ending = (f", then from cycle {sleep.value('cycle')} the part sleeps with nothing left "
+                  f"to wake it: all {args.cycles} cycles compared")
     print(f"{len(records)} checkpoints match, every {args.every} cycles to cycle {last} "
-          f"({run.summary})")
+          f"({run.summary}){ending}{lockstep.departures_said(checkpoints.departed)}")
 
 
 if __name__ == "__main__":

@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Where gpsim 0.31 departs from the data sheets, the one table of them:
-what gpsim does, what the core does instead, and the check the comparison
+what gpsim does, what the core does instead, the check the comparison
 (lockstep.py) makes of the core's line there, tried in the table's order at
-the first line where the two traces differ.
+a line where the two traces differ, and what it does then. After each,
+gpsim is given the core's state and goes on from there (a new gpsim session:
+gpsim_trace.Start); the last entries name what it cannot be given, and what
+the comparison then checks instead.
 
 Usage: departures.py markdown       prints the table as the text of the
                                     simulation guide (hdl/sim/README.md)
@@ -45,14 +48,17 @@ class At:
     timeout_at: int           # the cycle the core's watchdog times out in
     core_lines: list          # the core's trace
     osccal_moved: bool        # a write before gave OSCCAL another value
+    unknown: object           # what gpsim was not given at its last start
 
 
 # What a departure's check finds: the core's line `line` must be the reset
-# vector's, in cycle `cycle`, with TO, PD (and GPWUF) as given; or gpsim
-# can show nothing more and the comparison ends; or the line is as the
-# data sheets say and the comparison goes on; or the lines just differ.
+# vector's, in cycle `cycle`, with TO, PD (and GPWUF) as given, and gpsim is
+# given the core's state after it; or gpsim can show nothing more of the
+# program and is given the core's state after line `line`; or the line is
+# as the data sheets say and the comparison goes on; or the lines just
+# differ.
 Reset = collections.namedtuple("Reset", "event line cycle to pd gpwuf", defaults=(False,))
-Ends = collections.namedtuple("Ends", "event")
+Follows = collections.namedtuple("Follows", "event line")
 GOES_ON = "goes on"
 DIFFER = "differ"
 
@@ -62,15 +68,20 @@ class Departure:
     letter: str
     gpsim_does: str    # what gpsim does
     core_does: str     # what the core does, as the data sheets say, and the check
-    check: Callable    # (Run, At) -> Reset, Ends, GOES_ON, DIFFER or None (not this one)
+    check: Callable    # (Run, At) -> Reset, Follows, GOES_ON, DIFFER or None (not this one)
+
+
+def same_but(at, *columns):
+    """Whether the two lines agree in every column but those named."""
+    if at.core is None or at.gpsim is None or len(at.core.fields) != len(at.gpsim.fields):
+        return False
+    return all(c == g for name, c, g in zip(at.core.names, at.core.fields, at.gpsim.fields)
+               if name not in columns)
 
 
 def same_but_tmr0(at):
     """Whether the two lines agree in every column but TMR0."""
-    if at.core is None or at.gpsim is None or len(at.core.fields) != len(at.gpsim.fields):
-        return False
-    skip = at.core.names.index("tmr0")
-    return all(c == g for j, (c, g) in enumerate(zip(at.core.fields, at.gpsim.fields)) if j != skip)
+    return same_but(at, "tmr0")
 
 
 def mclr_low(run, at):
@@ -101,7 +112,8 @@ def mclr_low(run, at):
 
 def pin_wakeup(run, at):
     if at.woke:
-        return Ends("gpsim runs out of its trace's sight after the wake-up on pin change")
+        return Follows("gpsim runs out of its trace's sight after the wake-up on pin change",
+                       at.i - 1)
     gpsim = at.gpsim
     if at.core is not None and at.core.value("opcode") == SLEEP and gpsim is not None and \
             bit(gpsim.value("status"), GPWUF):
@@ -120,10 +132,20 @@ def pin_wakeup(run, at):
 
 
 def timeout_in_sleep(run, at):
-    gpsim = at.gpsim
+    gpsim, core = at.gpsim, at.core
     if at.before.op == SLEEP and run.gpsim_wdt == "resume" and gpsim is not None and \
             gpsim.value("pc") == at.before.pc + 1 and gpsim.value("cycle") >= at.timeout_at - 1:
         return Reset("gpsim wakes from the watchdog after the SLEEP", at.i, gpsim.value("cycle"), 0, 0)
+    if run.gpsim_wdt == "resume" and gpsim is not None and core is not None and \
+            core.value("opcode") == SLEEP and not bit(gpsim.value("status"), TO) and \
+            not bit(gpsim.value("status"), PD) and same_but(at, "status", "tmr0"):
+        # gpsim's SLEEP line shows the wake-up already: the core's must be
+        # SLEEP's, and its next the reset that the period after it gives
+        if (bit(core.value("status"), TO), bit(core.value("status"), PD)) != (1, 0):
+            return DIFFER
+        wakes = core.value("cycle") + run.period(core.value("option")) + 1
+        return Reset("gpsim's SLEEP wakes from the watchdog at once, the part after its period",
+                     at.i + 1, wakes, 0, 0)
     return None
 
 
@@ -131,6 +153,23 @@ def tmr0_at_wakeup(run, at):
     if at.before.op == SLEEP and same_but_tmr0(at):
         return Reset("gpsim's TMR0 after the wake-up differs", at.i, at.gpsim.value("cycle"), 0, 0)
     return None
+
+
+def sleep_gpwuf(run, at):
+    """SLEEP's line, with GPWUF kept where gpsim's SLEEP cleared it, and
+    the same but for that (and TMR0 one count ahead, as (s) says)."""
+    if at.core is None or at.gpsim is None or at.core.value("opcode") != SLEEP or \
+            not bit(at.core.value("status"), GPWUF) or bit(at.gpsim.value("status"), GPWUF):
+        return None
+    core = [field for name, field in zip(at.core.names, at.core.fields)
+            if name not in ("status", "tmr0")]
+    gpsim = [field for name, field in zip(at.gpsim.names, at.gpsim.fields)
+             if name not in ("status", "tmr0")]
+    tmr0 = at.core.value("tmr0") - at.gpsim.value("tmr0")
+    if core != gpsim or at.core.value("status") & 0x7F != at.gpsim.value("status") & 0x7F or \
+            tmr0 & 0xFF not in (0, 1):
+        return None
+    return GOES_ON
 
 
 def sleep_cycle(run, at):
@@ -153,32 +192,55 @@ def no_watchdog(run, at):
     return None
 
 
-def oscillator(run, at):
-    """Where gpsim's clock is not the part's (after OSCCAL took another
-    value, and on a part gpsim runs at a clock of its own), the core's
-    watchdog times out when the data sheets' period says: its line at the
-    reset vector in that cycle, whatever gpsim's lines show."""
-    if not (run.watchdog and run.gpsim_wdt != "none" and (at.osccal_moved or run.own_clock)):
-        return None
+def timeout(at, event):
+    """The core's watchdog times out when the data sheets' period says:
+    its line at the reset vector in that cycle, whatever gpsim's lines
+    show."""
     for j in range(at.i, len(at.core_lines)):
         line = at.core_lines[j]
         if line.value("cycle") >= at.timeout_at:
             sleeping = (at.core_lines[j - 1].value("opcode") if j else None) == SLEEP
-            return Reset("gpsim's clock is not the part's", j, at.timeout_at, 0,
-                         0 if sleeping else 1)
+            return Reset(event, j, at.timeout_at, 0, 0 if sleeping else 1)
     return None
+
+
+def oscillator(run, at):
+    """Where gpsim's clock is not the part's (after OSCCAL took another
+    value, and on a part gpsim runs at a clock of its own)."""
+    if not (run.watchdog and run.gpsim_wdt != "none" and (at.osccal_moved or run.own_clock)):
+        return None
+    return timeout(at, "gpsim's clock is not the part's")
+
+
+def watchdog_given(run, at):
+    """gpsim's watchdog started again when it was given the core's state."""
+    if not (run.watchdog and run.gpsim_wdt != "none" and at.unknown.watchdog):
+        return None
+    return timeout(at, "gpsim's watchdog started again with the state it was given")
+
+
+def stack_given(run, at):
+    """A RETLW that returned to a level of the stack gpsim was not given:
+    the core's line must be at the address its CALL pushed."""
+    if at.core is None or not (at.before.op is not None and 0x800 <= at.before.op < 0x900 and
+                               at.unknown.returned):
+        return None
+    if at.core.value("pc") != at.unknown.returned_to:
+        return DIFFER
+    return Follows("gpsim returns to a level of its stack that it was not given", at.i - 1)
 
 
 def unused_code(run, at):
     """A code gpsim runs as an instruction that no instruction has: the
     core's line holds what its line before does, as after a NOP."""
-    if at.core is None or at.i == 0 or not (0x00D <= at.core.value("opcode") <= 0x00F or
-                                             0x041 <= at.core.value("opcode") <= 0x05F):
+    op = None if at.core is None else at.core.value("opcode")
+    if at.i == 0 or op is None or not (op == 0x001 or 0x008 <= op <= 0x01F or 0x041 <= op <= 0x05F):
         return None
     kept = [name for name in at.core.names if name not in ("n", "cycle", "pc", "opcode", "tmr0")]
     if any(at.core[name] != at.core_lines[at.i - 1][name] for name in kept):
         return DIFFER
-    return Ends(f"gpsim runs the code {at.core['opcode']} as an instruction, the core as a NOP")
+    return Follows(f"gpsim runs the code {at.core['opcode']} as an instruction, the core as a NOP",
+                   at.i)
 
 
 # In the order the checks are tried at the first line that differs.
@@ -197,19 +259,30 @@ DEPARTURES = [
              "does not show (a cycle goes missing before the next line; with the change in "
              "the cycle right after SLEEP, its SLEEP line shows the reset already).",
         "The core's line at the reset vector must start in the cycle of the change with "
-        "GPWUF = 1, TO = 1, PD = 0, its TMR0 as (t) says; the comparison ends after it.",
+        "GPWUF = 1, TO = 1, PD = 0, its TMR0 as (t) says; gpsim is then given the core's state "
+        "after it.",
         pin_wakeup),
     Departure(
         "a", "A watchdog timeout in sleep on the 12C50x, 12F50x and 16F505: gpsim goes on "
-             "after the SLEEP, with STATUS 00, instead of resetting.",
+             "after the SLEEP, with STATUS 00, instead of resetting; and a SLEEP soon after a "
+             "watchdog reset while running wakes from the watchdog at once (gpsim's SLEEP line "
+             "shows the wake-up already, TMR0 tens of counts on).",
         "A reset: the core's line must start at the reset vector in the cycle gpsim woke in, "
-        "with TO = PD = 0.", timeout_in_sleep),
+        "with TO = PD = 0; where gpsim's SLEEP woke at once, the core's SLEEP line must show "
+        "TO = 1, PD = 0 and its next line the reset the watchdog's period after the SLEEP gives.",
+        timeout_in_sleep),
     Departure(
         "t", "TMR0 in sleep: gpsim counts on during sleep (12C50x, 12F50x, 16F505; T0CKI "
              "edges too), and its 10F20x clears TMR0 at a wake-up.",
         "The data sheets keep TMR0 as it was: where gpsim's line after the wake-up differs "
         "from the core's in TMR0 alone, the core's line must be the reset vector's, in "
-        "gpsim's cycle, with TO = PD = 0, and the comparison ends there.", tmr0_at_wakeup),
+        "gpsim's cycle, with TO = PD = 0.", tmr0_at_wakeup),
+    Departure(
+        "f", "SLEEP clears GPWUF (RBWUF) in gpsim; the data sheets clear it only at a reset "
+             "other than a wake-up on pin change.",
+        "Where the core's SLEEP line differs from gpsim's in GPWUF alone, the core's set (and "
+        "TMR0 as (s) says), the comparison goes on: the wake-up sets or clears GPWUF in both.",
+        sleep_gpwuf),
     Departure(
         "s", "SLEEP's own cycle: gpsim's 16C5x do not count it in TMR0 on the instruction "
              "clock (its other parts count it, as the core does on every part).",
@@ -220,10 +293,10 @@ DEPARTURES = [
         "The core's reset must come at c + P + 1 after the instruction at c that last "
         "started the watchdog again, with TO = 0 (and PD = 0 in sleep).", no_watchdog),
     Departure(
-        "u", "Codes no instruction has: gpsim runs 0x00D to 0x00F as TRIS and 0x041 to 0x05F "
-             "as CLRW.",
+        "u", "Codes no instruction has: gpsim runs some as an instruction (0x00D to 0x00F as "
+             "TRIS, 0x010 to 0x01F as MOVWF, 0x041 to 0x05F as CLRW).",
         "The core runs every such code as a NOP: its line must hold what the line before "
-        "does (but TMR0), and the comparison ends there.", unused_code),
+        "does (but TMR0); gpsim is then given the core's state after it.", unused_code),
     Departure(
         "o", "gpsim's clock is not the part's: its 10F200 runs at 7,984,375 Hz whatever its "
              "frequency command says, and a write to OSCCAL that changes its value changes "
@@ -231,8 +304,30 @@ DEPARTURES = [
              "program that copies W to OSCCAL from an image without the calibration word "
              "writes 0 and times out at cycle 16,035 instead of 18,004).",
         "The core's period is 18 ms at the part's Fosc, whatever OSCCAL holds: its line at "
-        "the reset vector must start when that period says, with TO = 0, and the comparison "
-        "ends there.", oscillator),
+        "the reset vector must start when that period says, with TO = 0.", oscillator),
+    Departure(
+        "w", "gpsim's watchdog starts again when gpsim is given the core's state (its count "
+             "cannot be given), until the program starts it again with CLRWDT, SLEEP or an "
+             "OPTION write that changes its ratio.",
+        "Until then a timeout is checked as in (o): the core's line at the reset vector must "
+        "start when the data sheets' period says, with TO = 0.", watchdog_given),
+    Departure(
+        "k", "gpsim's stack cannot be given: a new session's levels hold 0 until the program's "
+             "CALLs fill them.",
+        "A RETLW that returns to a level gpsim was not given must take the core to the address "
+        "its CALL pushed, as the core's lines show it; gpsim is then given the core's state "
+        "after the RETLW.", stack_given),
+    Departure(
+        "p", "The prescaler's count cannot be given: where the prescaler is on TMR0 when gpsim "
+             "is given the core's state, its count starts again there.",
+        "TMR0 is not compared until the program writes TMR0 or an OPTION write changes how it "
+        "counts, which start the count again in both.", None),
+    Departure(
+        "g", "TMR0 given on gpsim's command line holds one cycle longer than a program's write "
+             "(measured): gpsim is given it two counts ahead where it counts the instruction "
+             "clock without the prescaler.",
+        "TMR0 is not compared in the lines that start in the first three cycles after gpsim "
+        "is given the core's state.", None),
     Departure(
         "r", "In its run mode gpsim works TMR0 out only as it is read: where TMR0 stops "
              "counting (an OPTION write, a reset) it loses the counts since it was last read, "
@@ -245,7 +340,9 @@ DEPARTURES = [
 
 def markdown():
     """The table as the guide's text: one item a departure."""
-    out = BEGIN
+    out = BEGIN + ("Where a departure's check holds, gpsim is given the core's state after the "
+                   "line checked (a new session of gpsim from there) and the comparison goes on, "
+                   "to N; the last line names each departure with its cycle.\n\n")
     for departure in DEPARTURES:
         out += f"- ({departure.letter}) {departure.gpsim_does} {departure.core_does}\n"
     return out + END

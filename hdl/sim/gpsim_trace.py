@@ -22,6 +22,13 @@ record k-1 and started in the cycle that record k-1 counted (the first at
 0). PC and cycle are never taken from the instruction gpsim shows, which
 is wrong after a write to PCL and around a reset.
 
+A session may also start from a state that the comparison gives gpsim
+(Start: the core's, after one of its lines), instead of reset: gpsim runs
+an OPTION and the TRIS instructions of the image first where its command
+line cannot give them (OPTION's pull-ups and T0CKI pin, the 16C5x's TRIS),
+then takes every register from its command line and runs on from the
+core's next instruction, its cycles and the stimulus's moved to the core's.
+
 After a SLEEP, gpsim sleeps until a run wakes it: the record then holds
 the state after the wake-up (a pin change's reset shows an instruction
 gpsim ran out of the trace's sight), and the next instruction's cycle is
@@ -31,6 +38,7 @@ nothing else (gpsim stopped at the cycle breakpoint) print no line.
 """
 import argparse
 import ctypes
+import dataclasses
 import re
 import signal
 import subprocess
@@ -57,12 +65,38 @@ class End(Exception):
         self.message = message
 
 
-class Part:
-    """What gpsim-trace.sh makes of the part, the image and the stimulus."""
+@dataclasses.dataclass
+class Start:
+    """The state a session starts from, the core's after a line of its
+    trace: the instructions that ran, the cycle and pc of the next one, and
+    the registers as they are then."""
+    lines: int
+    cycle: int
+    pc: int
+    w: int
+    fsr: int
+    status: int
+    option: int
+    tmr0: int
+    tris: list            # of ports 5, 6 and 7
+    latches: list         # of ports 5, 6 and 7
+    osccal: int           # None where register 5 is a port
+    ram: list             # the general purpose registers in address order
 
-    def __init__(self, path, name, count, fosc, stimulus_path):
+
+# Opcodes the start of a session runs from the image.
+OPTION_OP = 0x002
+TRIS_OPS = (0x005, 0x006, 0x007)
+
+
+class Part:
+    """What gpsim-trace.sh makes of the part, the image and the stimulus;
+    where start is given, what a session from that state needs."""
+
+    def __init__(self, path, name, count, fosc, stimulus_path, start=None):
         self.path, self.name, self.count, self.stimulus_path = path, name, count, stimulus_path
         self.fosc = fosc
+        self.start_state = start
         columns = self.columns = parts.row(name)
         self.cpu = columns["gpsim"]
         self.words = int(columns["words"])
@@ -82,6 +116,11 @@ class Part:
         self.osccal = columns["osccal"] if columns["gpsim_osccal"] != "-" else None
         # the pins of port 6 that wake the part on a change
         self.wake = int(columns["pullups6"], 16)
+        # the gpsim symbols that set the TRIS of ports 5, 6 and 7, or -
+        self.set_tris = columns["gpsim_set_tris"].split(",")
+        # the core cycle of gpsim's cycle 0, and the commands that give gpsim
+        # the start state (setup)
+        self.offset, self.given = 0, []
 
     def setup(self):
         """Reads the image and the stimulus file."""
@@ -89,6 +128,8 @@ class Part:
         self.rom = {address: word for address, word in read_words(self.path).items()
                     if address < self.words}
         self.sleeps = tracefile.SLEEP in self.rom.values()
+        if self.start_state:
+            self.give(self.start_state)
         found = self.found = image.facts(self.path, columns, self.fosc)
         # gpsim's watchdog, where it runs, ends any sleep.
         self.watchdog = found.watchdog and columns["gpsim_wdt"] != "none"
@@ -101,6 +142,10 @@ class Part:
                 raise End(1, str(refused)) from None
             if "mclr" in stimulus.named(changes):
                 raise End(1, f"gpsim has no MCLR pin on {self.name}")
+            # in gpsim's cycles: those before the session's start give the
+            # pins' levels at its start
+            changes = [change._replace(cycle=max(0, change.cycle - self.offset))
+                       for change in changes]
             self.commands = stimulus.gpsim(changes)
         # each change as (cycle, (port, bit), level)
         self.changes = [(change.cycle, pins[change.pin], change.level) for change in changes]
@@ -117,6 +162,46 @@ class Part:
         if self.bound >= 0 and self.words >= 1024:
             self.free = max([address for address in range(self.words - 1)
                              if self.rom.get(address, 0) == 0], default=0)
+
+    def give(self, start):
+        """The commands that give gpsim the start state, and its cycle
+        offset. The first step after a reset takes no cycle, each after it
+        one, and the session's first instruction starts as they end."""
+        steps = []
+
+        def run_from_image(ops, w):
+            address = next((a for a, op in sorted(self.rom.items()) if op in ops), None)
+            if address is None:
+                raise End(1, f"the image has no instruction {ops[0]:03x} to give gpsim "
+                             "what only it sets")
+            steps.extend([f"W = 0x{w:02x}", f"pc = 0x{address:x}", "step"])
+
+        if start.option != 0xFF:
+            # OPTION's pull-ups and T0CKI pin follow only an OPTION instruction
+            run_from_image((OPTION_OP,), start.option)
+        tris = []
+        for i, port in enumerate((5, 6, 7)):
+            reset = 0xFF if self.columns[f"pins{port}"] == "00" else \
+                int(self.columns[f"pins{port}"], 16)
+            if self.set_tris[i] != "-":
+                tris.append(f"{self.set_tris[i]} = 0x{start.tris[i]:02x}")
+            elif self.tris[i] == "track" and start.tris[i] != reset:
+                run_from_image((TRIS_OPS[i], 0x006) if self.one_tris else (TRIS_OPS[i],),
+                               start.tris[i])
+        ports = dict(zip((5, 6, 7), self.columns["ports"].split(",")))
+        latches = [f"{ports[port]} = 0x{start.latches[i]:02x}"
+                   for i, port in enumerate((5, 6, 7)) if ports[port] != "-"]
+        osccal = [] if start.osccal is None else [f"osccal = 0x{start.osccal:02x}"]
+        ram = [f"reg(0x{address:x}) = 0x{value:02x}" for address, value in zip(self.ram, start.ram)]
+        # gpsim holds a TMR0 its command line gives for a cycle longer than
+        # after a program's write: two counts ahead where it counts the
+        # instruction clock without the prescaler
+        counting = not tracefile.bit(start.option, 5) and tracefile.bit(start.option, 3)
+        tmr0 = (start.tmr0 + (2 if counting else 0)) & 0xFF
+        self.given = steps + tris + latches + osccal + ram + [
+            f"W = 0x{start.w:02x}", f"fsr = 0x{start.fsr:02x}", f"status = 0x{start.status:02x}",
+            f"tmr0 = 0x{tmr0:02x}", f"pc = 0x{start.pc:x}"]
+        self.offset = start.cycle - max(0, steps.count("step") - 1)
 
     def show(self):
         """The state printed after every run; cycles comes last and closes it."""
@@ -182,7 +267,7 @@ class Part:
         if self.osccal:
             # gpsim's OSCCAL after reset, where the data sheet gives another
             lines.append(f"osccal = 0x{self.osccal}")
-        return lines + self.commands
+        return lines + self.commands + self.given
 
     def breaks(self):
         """The breakpoints the trace runs between."""
@@ -225,11 +310,13 @@ class Reader:
         self.send = send
         self.pending = 0           # records gpsim is still to send
         self.asleep = False        # the last line was a SLEEP's
-        self.tracked = list(part.tracked)
+        start = part.start_state
+        self.tracked = list(start.tris if start else part.tracked)
         self.state = State()
         self.pc = 0
         self.executed = None
-        self.records = self.lines = 0
+        self.records = 0
+        self.lines = start.lines if start else 0
         # the record before: the instruction of this one and its state
         self.prev_cycles = self.prev_pc = self.prev_w = 0
         self.prev_option = 0xFF
@@ -280,7 +367,8 @@ class Reader:
             if part.tris[t] == "track":
                 self.tracked[t] = self.prev_w
         self.lines += 1
-        fields = [f"{self.lines}", f"{self.prev_cycles}", f"{self.prev_pc:03x}", f"{op:03x}"]
+        fields = [f"{self.lines}", f"{self.prev_cycles + part.offset}", f"{self.prev_pc:03x}",
+                  f"{op:03x}"]
         self.out.write(",".join(fields + self.state_fields(status)) + "\n")
         if self.lines == part.count:
             raise End(0)
@@ -411,35 +499,58 @@ def prepare(part, work):
     return filled
 
 
-def run(part, work, out):
-    """Runs gpsim on the part's script and reads its output as it comes: a
-    script error (gpsim then prints without end) or a sleep that nothing
-    ends (gpsim then runs without end) stops the reading; the time limit
-    stops anything else. gpsim is stopped when the reading stops."""
-    filled = prepare(part, work)
-    with open(f"{work}/run.stc", "w") as script:
-        script.write(part.script(filled))
-    out.write(tracefile.HEADER + "\n")
-    gpsim = subprocess.Popen(["stdbuf", "-oL", "gpsim", "-i", "-S", "disable", "-I",
-                              f"{work}/run.stc"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                             stderr=subprocess.STDOUT, text=True, errors="replace",
-                             preexec_fn=die_with_parent)
+class Lines(list):
+    """Trace lines, as a reader writes them."""
 
-    def send(commands):
-        gpsim.stdin.write("\n".join(commands) + "\n")
-        gpsim.stdin.flush()
+    def write(self, text):
+        self.append(text.rstrip("\n"))
 
-    reader = Reader(part, out, send)
-    limit = threading.Timer(20 + part.count // 1000, gpsim.kill)
-    limit.start()
-    try:
-        for text in gpsim.stdout:
-            reader.feed(text.rstrip("\n"))
-    finally:
-        limit.cancel()
-        gpsim.kill()
-        gpsim.wait()
-    raise End(1, f"gpsim ran {reader.lines} of {part.count} instructions")
+
+class Segment:
+    """gpsim's trace of the part's run, line by line as gpsim gives it:
+    iterating gives each line's text; at the end, status and message say
+    how it ended (0: whole, or ended as the part does, with a note or None;
+    1: it cannot go on, and why). The part has been set up (Part.setup),
+    filled is the copy of the image gpsim loads (prepare), work a folder for
+    the script. close() stops gpsim, which a script error, a sleep that
+    nothing ends and the time limit also do."""
+
+    def __init__(self, part, filled, work):
+        with open(f"{work}/run.stc", "w") as script:
+            script.write(part.script(filled))
+        self.gpsim = subprocess.Popen(["stdbuf", "-oL", "gpsim", "-i", "-S", "disable", "-I",
+                                       f"{work}/run.stc"], stdin=subprocess.PIPE,
+                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                                      errors="replace", preexec_fn=die_with_parent)
+        self.lines = Lines()
+        self.reader = Reader(part, self.lines, self.send)
+        self.status, self.message = None, None
+        self.limit = threading.Timer(20 + (part.count - self.reader.lines) // 1000, self.gpsim.kill)
+        self.limit.start()
+
+    def send(self, commands):
+        self.gpsim.stdin.write("\n".join(commands) + "\n")
+        self.gpsim.stdin.flush()
+
+    def __iter__(self):
+        try:
+            for text in self.gpsim.stdout:
+                self.reader.feed(text.rstrip("\n"))
+                while self.lines:
+                    yield self.lines.pop(0)
+            raise End(1, f"gpsim ran {self.reader.lines} of {self.reader.part.count} instructions")
+        except End as end:
+            self.status, self.message = end.status, end.message
+            yield from self.lines
+            self.lines.clear()
+        finally:
+            self.close()
+
+    def close(self):
+        self.limit.cancel()
+        if self.gpsim.poll() is None:
+            self.gpsim.kill()
+        self.gpsim.wait()
 
 
 def trace(part, work, out):
@@ -447,10 +558,14 @@ def trace(part, work, out):
     folder: (0, a note or None) where it is whole or ends as the part does,
     (1, the reason) where it cannot go on."""
     try:
-        run(part, work, out)
+        segment = Segment(part, prepare(part, work), work)
     except End as end:
-        out.flush()
         return end.status, end.message
+    out.write(tracefile.HEADER + "\n")
+    for line in segment:
+        out.write(line + "\n")
+    out.flush()
+    return segment.status, segment.message
 
 
 def main():

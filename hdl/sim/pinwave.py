@@ -11,11 +11,11 @@ and T0CKI on the 16C5x, their level only), the time in picoseconds at the
 run's Fosc (an instruction cycle lasts 4 / Fosc), each change once; and
 beside it FILE.gtkw, a GTKWave save file that shows the ports grouped.
 
-A PINS line is "cycle wires drives tris": the level on the pins of port 0
-(bit 0 MCLR, bit 1 T0CKI), 5, 6 and 7, then the pins of ports 5 to 7 the
-core drives, then their TRIS registers, each a byte in hex. As a module:
-read(PINS) gives its lines as (cycle, wires, drives, tris), levels(LINES,
-PORT, BIT) one pin's level where it changes.
+A PINS line is "cycle wires drives tris latches": the level on the pins of
+port 0 (bit 0 MCLR, bit 1 T0CKI), 5, 6 and 7, then the pins of ports 5 to 7
+the core drives, their TRIS registers and their output latches, each a byte
+in hex. As a module: read(PINS) gives its lines as (cycle, wires, drives,
+tris, latches), levels(LINES, PORT, BIT) one pin's level where it changes.
 """
 import argparse
 import pathlib
@@ -29,21 +29,22 @@ PORTS = (0, 5, 6, 7)
 
 def read(path):
     """The lines of a pins file as (cycle, {port: wires}, {port: drives},
-    {port: tris})."""
+    {port: tris}, {port: latches})."""
+    def by_port(text, ports):
+        return {port: int(text[2 * i:2 * i + 2], 16) for i, port in enumerate(ports)}
+
     found = []
     for line in open(path):
-        cycle, wires, drives, tris = line.split()
-        found.append((int(cycle),
-                      {port: int(wires[2 * i:2 * i + 2], 16) for i, port in enumerate(PORTS)},
-                      {port: int(drives[2 * i:2 * i + 2], 16) for i, port in enumerate(PORTS[1:])},
-                      {port: int(tris[2 * i:2 * i + 2], 16) for i, port in enumerate(PORTS[1:])}))
+        cycle, wires, drives, tris, latches = line.split()
+        found.append((int(cycle), by_port(wires, PORTS), by_port(drives, PORTS[1:]),
+                      by_port(tris, PORTS[1:]), by_port(latches, PORTS[1:])))
     return found
 
 
 def levels(lines, port, bit):
     """One pin's level as (cycle, level) where it changes, from cycle 0."""
     found = []
-    for cycle, wires, _, _ in lines:
+    for cycle, wires, *_ in lines:
         level = wires[port] >> bit & 1
         if not found or found[-1][1] != level:
             found.append((cycle, level))

@@ -17,11 +17,11 @@
 -- drives the pin from then on: the change holds from the start of that
 -- instruction cycle on, so the instruction that starts in that cycle reads
 -- it, and the line of the instruction before already shows it. PIN_FILE names
--- a file to write the pins into, a line "cycle wires drives tris" where any
--- changes (hdl/sim/pinwave.py reads it): the level on each pin of port 0
--- (bit 0 MCLR, bit 1 T0CKI, pins of their own), 5, 6 and 7, then the pins
--- of ports 5 to 7 the core drives, then their TRIS registers, each a byte in
--- hex.
+-- a file to write the pins into, a line "cycle wires drives tris latches"
+-- where any changes (hdl/sim/pinwave.py reads it): the level on each pin of
+-- port 0 (bit 0 MCLR, bit 1 T0CKI, pins of their own), 5, 6 and 7, then the
+-- pins of ports 5 to 7 the core drives, their TRIS registers and their
+-- output latches, each a byte in hex.
 --
 -- PART, CONFIG, WDT_CYCLES and WDT_MILLI go to the core (see
 -- pic12_core.vhd); WATCHDOG says whether that config word runs the
@@ -175,7 +175,7 @@ begin
     variable at, port_number, bit_number, new_level : integer := -1;
 
     file pins_out  : std.textio.text;
-    variable shown : string(1 to 20) := (others => ' ');
+    variable shown : string(1 to 26) := (others => ' ');
 
     -- Applies the changes of this cycle and reads the next one.
     procedure apply_changes is
@@ -206,16 +206,18 @@ begin
     -- Writes the pins of this cycle where they changed, or always: the last.
     procedure write_pins(always : boolean := false) is
       variable own : std_logic_vector(7 downto 0) := (others => '0');
-      variable now : string(1 to 20);
+      variable now : string(1 to 26);
     begin
       own(0) := mclr;
       own(1) := pins.t0cki;
       now := hex(own) & hex(wires5) & hex(wires6) & hex(wires7) &
              hex(not direction5) & hex(not direction6) & hex(not direction7) &
-             hex(tris5) & hex(tris6) & hex(tris7);
+             hex(tris5) & hex(tris6) & hex(tris7) &
+             hex(std_logic_vector(drive.latch(5))) & hex(latch6) &
+             hex(std_logic_vector(drive.latch(7)));
       if PIN_FILE /= "" and (now /= shown or always) then
         write(text, integer'image(cycle) & " " & now(1 to 8) & " " & now(9 to 14) &
-              " " & now(15 to 20));
+              " " & now(15 to 20) & " " & now(21 to 26));
         writeline(pins_out, text);
         shown := now;
       end if;

@@ -31,6 +31,17 @@ def bit(value, n):
     return value >> n & 1
 
 
+def writes(op, fsr):
+    """The file register (0 to 31) an instruction writes, INDF through the
+    FSR value given, or None: MOVWF, CLRF, BCF, BSF, and the byte operations
+    with d = 1."""
+    if 0x020 <= op < 0x040 or 0x060 <= op < 0x080 or 0x400 <= op < 0x600 or \
+            (0x080 <= op < 0x400 and op & 0x20):
+        f = op & 0x1F
+        return fsr & 0x1F if f == 0 else f
+    return None
+
+
 class Line:
     """One line of a trace, its fields by column name: line.text is the
     line, line["pc"] a field's text, line.value("pc") its number."""

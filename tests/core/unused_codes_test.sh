@@ -3,7 +3,8 @@
 # part of each kind: its line of the trace holds what the line before
 # does, but for TMR0, which counts. gpsim 0.31 runs 0x00D to 0x00F as a
 # TRIS and 0x041 to 0x05F as CLRW: in lockstep with it, hdl/lockstep.sh
-# checks the core's NOP at the first of them and ends there (departure (u)).
+# checks the core's NOP at each of them, gives gpsim the core's state and
+# goes on to the end (departure (u)).
 #
 #   unused_codes_test.sh MORVELIN
 set -euo pipefail
@@ -30,6 +31,7 @@ if seen != 3:
 sys.exit(1 if unused or seen != 3 else 0)
 EOF_CHECK
 done
-"$root/hdl/lockstep.sh" --both "$work/p12c509.hex" p12c509 100 stdlogic 2>/dev/null | grep -F '(u)' ||
-  { echo "FAIL: lockstep.sh did not stop at a code gpsim runs" >&2; status=1; }
+"$root/hdl/lockstep.sh" --both "$work/p12c509.hex" p12c509 100 stdlogic 2>/dev/null |
+  grep -E 'all 100 compared; gpsim departed [0-9]+ times \(u at cycle' ||
+  { echo "FAIL: lockstep.sh did not follow the codes gpsim runs to the end" >&2; status=1; }
 exit $status

@@ -45,7 +45,7 @@ runs=(
   "10000 --fosc 4001764 $work/slow.hex p12f509 10000000|1000 checkpoints match"
   "10000 $work/random.hex p16f505 10000000 stdlogic|1000 checkpoints match"
   "1000 --stimulus $work/presses.csv $work/inputs.hex p12c509 1000000|1000 checkpoints match"
-  "10000 $work/departs.hex p12f509 10000000|then gpsim wakes from the watchdog after the SLEEP (a)"
+  "10000 $work/departs.hex p12f509 1000000|gpsim departed 56 times (a at cycle 18010, a at cycle 36020,"
 )
 for run in "${runs[@]}"; do
   read -ra args <<<"${run%%|*}"

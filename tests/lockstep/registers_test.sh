@@ -3,19 +3,17 @@
 # more than one bank of registers: two RETLWs before any CALL, the registers
 # every bank shares and each bank's own.
 #
-#   registers_test.sh MORVELIN FLAVOUR
+#   registers_test.sh MORVELIN FLAVOUR [--early-fetch]
 set -euo pipefail
 # shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 
-for part in $(part_names); do
+case_header "RETLW before any CALL, and the registers of every bank"
+for part in $(gpsim_parts); do
   part_facts facts "$part"
-  if [ "${facts[gpsim]}" = - ] || [ "${facts[banks]}" -le 1 ]; then
-    continue
-  fi
-  processor=${facts[processor]} config=${facts[config]} banks=${facts[banks]}
-  assemble -p "$processor" -D CONFIG="0x$config" -D BANKS="$banks" -o "$work/$part.hex" \
-    "$root/tests/lockstep/registers.asm"
-  "$root/hdl/lockstep.sh" --both "${fetch[@]}" "$work/$part.hex" "$part" 40 "$flavour" || status=1
+  [ "${facts[banks]}" -gt 1 ] || continue
+  assemble -p "${facts[processor]}" -D CONFIG="0x${facts[config]}" -D BANKS="${facts[banks]}" \
+    -o "$work/$part.hex" "$root/tests/lockstep/registers.asm"
+  lockstep "$work/$part.hex" "$part" 40
 done
 exit $status

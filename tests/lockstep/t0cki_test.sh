@@ -9,60 +9,52 @@
 # the write, the cycle before and the cycle after) on one part of each
 # place T0CKI has.
 #
-#   t0cki_test.sh MORVELIN FLAVOUR
+#   t0cki_test.sh MORVELIN FLAVOUR [--early-fetch]
 set -euo pipefail
 # shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 
+# The changes of the T0CKI pin (its own, GP2 or RC5: t0cki names each) from
+# the cycles given, the level 1 first, then by turns.
+edges() {  # shift, cycles...
+  local shift=$1 level=1 cycle
+  shift
+  echo cycle,pin,level
+  for cycle; do
+    echo "$((cycle + shift)),t0cki,$level"
+    level=$((1 - level))
+  done
+}
+
+case_header "T0CKI's edges counted, with and without the prescaler, on every part"
+# the parts that share a gpsim processor run the same: one of them
 turn=0
 declare -A seen
-for part in $(part_names); do
+for part in $(gpsim_parts); do
   part_facts facts "$part"
-  if [ "${facts[gpsim]}" = - ] || [ -n "${seen[${facts[gpsim]}]:-}" ]; then
-    continue
-  fi
+  [ -z "${seen[${facts[gpsim]}]:-}" ] || continue
   seen[${facts[gpsim]}]=1
-  processor=${facts[processor]} config=${facts[config]}
-  # the T0CKI pin's name
-  pin=t0cki
-  if [ "${facts[t0cki]}" != - ]; then
-    IFS=, read -ra names <<<"${facts[ports]}"
-    pin=${names[${facts[t0cki]%.*} - 5]}${facts[t0cki]#*.}
-  fi
-  {
-    echo cycle,pin,level
-    level=1
-    for cycle in 8 11 15 16 19 23 27 28 33 36 40 41 44 49 $(seq 52 2 110); do
-      echo "$cycle,$pin,$level"
-      level=$((1 - level))
-    done
-  } >"$work/$part.csv"
+  # shellcheck disable=SC2046  # the cycles, a word each
+  edges 0 8 11 15 16 19 23 27 28 33 36 40 41 44 49 $(seq 52 2 110) >"$work/$part.csv"
   # T0SE PSA PS: this part's edge with the prescaler (1:2, 1:4 or 1:8 by
   # turns), the other without it
   for run in "$((turn % 2)) 0 $((turn % 3))" "$((1 - turn % 2)) 1 0"; do
     read -r t0se psa ps <<<"$run"
-    assemble -p "$processor" -D CONFIG="0x$config" -D T0SE="$t0se" -D PSA="$psa" -D PS="$ps" \
-      -o "$work/$part.hex" "$root/tests/lockstep/t0cki.asm"
-    "$root/hdl/lockstep.sh" --both "${fetch[@]}" --stimulus "$work/$part.csv" "$work/$part.hex" "$part" 90 "$flavour" ||
-      status=1
+    assemble -p "${facts[processor]}" -D CONFIG="0x${facts[config]}" -D T0SE="$t0se" -D PSA="$psa" \
+      -D PS="$ps" -o "$work/$part.hex" "$root/tests/lockstep/t0cki.asm"
+    lockstep --stimulus "$work/$part.csv" "$work/$part.hex" "$part" 90
   done
   turn=$((turn + 1))
+done
 
-  # one part of each place T0CKI has: GP2 (10F20x, 12C50x), its own pin, RC5
-  [[ $part =~ ^(p10f200|p12c509|p16c54|p16f505)$ ]] || continue
-  assemble -p "$processor" -D CONFIG="0x$config" -o "$work/$part-corners.hex" \
+case_header "edges against OPTION and TMR0 writes, a cycle before, in and after them"
+for part in "${kinds[@]}"; do
+  part_facts facts "$part"
+  assemble -p "${facts[processor]}" -D CONFIG="0x${facts[config]}" -o "$work/$part-corners.hex" \
     "$root/tests/lockstep/t0cki_corners.asm"
   for shift in -1 0 1; do
-    {
-      echo cycle,pin,level
-      level=1
-      for cycle in 6 8 10 12 14 16 17 18 20 22 27 28 29 30; do
-        echo "$((cycle + shift)),$pin,$level"
-        level=$((1 - level))
-      done
-    } >"$work/$part-corners.csv"
-    "$root/hdl/lockstep.sh" --both "${fetch[@]}" --stimulus "$work/$part-corners.csv" "$work/$part-corners.hex" \
-      "$part" 40 "$flavour" || status=1
+    edges "$shift" 6 8 10 12 14 16 17 18 20 22 27 28 29 30 >"$work/$part-corners.csv"
+    lockstep --stimulus "$work/$part-corners.csv" "$work/$part-corners.hex" "$part" 40
   done
 done
 exit $status

@@ -1,41 +1,52 @@
 #!/usr/bin/env bash
 # Wake-up on pin change against gpsim, on every part gpsim has with the
-# wake-up: tests/lockstep/wakeup.asm sleeps with the wake-up on; a change
-# on a pin without it must not wake the part, a change on a wake-up pin
-# must, rising or falling (each part takes another pin and edge). gpsim
-# runs out of its trace's sight after the wake-up, so hdl/lockstep.sh
-# ends there; the core's trace then shows the program itself: after the
-# second wake-up it has kept STATUS with GPWUF = TO = 1, PD = 0, and
-# counted three resets.
+# wake-up: tests/lockstep/wakeup.asm sleeps with the wake-up on.
 #
-#   wakeup_test.sh MORVELIN FLAVOUR
+#   wakeup_test.sh MORVELIN FLAVOUR [--early-fetch]
+#
+# The cases, each a header line in the output:
+# - a change on a pin without the wake-up must not wake the part, a change
+#   on a wake-up pin must, rising or falling (each part takes another pin
+#   and edge), twice: gpsim runs out of its trace's sight after each
+#   wake-up, so hdl/lockstep.sh checks the core's wake-up line, gives gpsim
+#   the core's state and goes on, to the sleep that nothing ends; after the
+#   second wake-up the program has kept STATUS with GPWUF = TO = 1, PD = 0,
+#   and counted three resets;
+# - a change in the cycle right after SLEEP's (cycle 9) wakes it at once.
 set -euo pipefail
 # shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 
-turn=0
-for part in $(part_names); do
+# The parts, each with the wake-up pin and edge it takes by turns.
+turn=0 runs=()
+for part in $(gpsim_parts); do
   part_facts facts "$part"
-  if [ "${facts[gpsim]}" = - ] || [ "${facts[pullups6]}" = 00 ]; then
-    continue
-  fi
-  processor=${facts[processor]} config=${facts[config]} first_ram=${facts[first_ram]}
-  vector=$((facts[words] - 1))
+  [ "${facts[pullups6]}" != 00 ] || continue
   IFS=, read -r _ port6 _ <<<"${facts[ports]}"
-  # port 6's pins, and the wake-up pins (the pull-ups' pins)
-  all=$((16#${facts[pins6]})) wake=$((16#${facts[pullups6]}))
-  # register 0x10's place in the ram column, and a pin without wake-up
-  offset=$((2 * (16 - 16#$first_ram)))
-  other=0
-  while (( ((all & ~wake) >> other & 1) == 0 )); do other=$((other + 1)); done
-  assemble -p "$processor" -D CONFIG="0x$config" -D VECTOR="$(printf 0x%x "$vector")" -o "$work/$part.hex" \
-    "$root/tests/lockstep/wakeup.asm"
-  pins=()
+  wake=$((16#${facts[pullups6]})) pins=()
   for bit in 0 1 2 3 4 5 6 7; do
     (( wake >> bit & 1 )) && pins+=("$port6$bit")
   done
-  pin=${pins[turn % ${#pins[@]}]} edge=$((turn % 2))
+  runs+=("$part ${pins[turn % ${#pins[@]}]} $((turn % 2))")
   turn=$((turn + 1))
+done
+
+# Assembles wakeup.asm for a part; sets port6 and other, a pin without the
+# wake-up.
+wakeup() {  # part
+  local all wake
+  part_facts facts "$1"
+  IFS=, read -r _ port6 _ <<<"${facts[ports]}"
+  all=$((16#${facts[pins6]})) wake=$((16#${facts[pullups6]})) other=0
+  while (( ((all & ~wake) >> other & 1) == 0 )); do other=$((other + 1)); done
+  assemble -p "${facts[processor]}" -D CONFIG="0x${facts[config]}" \
+    -D VECTOR="$(printf 0x%x $((facts[words] - 1)))" -o "$work/$1.hex" "$root/tests/lockstep/wakeup.asm"
+}
+
+case_header "no wake-up from another pin; a wake-up from the wake-up pin, twice"
+for run in "${runs[@]}"; do
+  read -r part pin edge <<<"$run"
+  wakeup "$part"
   {
     echo cycle,pin,level
     echo "0,$pin,$((1 - edge))"
@@ -43,24 +54,28 @@ for part in $(part_names); do
     echo "30,$pin,$edge"
     echo "60,$pin,$((1 - edge))"
   } >"$work/$part.csv"
-  "$root/hdl/lockstep.sh" --both "${fetch[@]}" --stimulus "$work/$part.csv" "$work/$part.hex" "$part" 30 "$flavour" ||
-    status=1
-  # the change in the cycle right after SLEEP's (cycle 9) wakes it at once
-  printf 'cycle,pin,level\n0,%s,%s\n10,%s,%s\n' "$pin" $((1 - edge)) "$pin" "$edge" >"$work/next.csv"
-  "$root/hdl/lockstep.sh" --both "${fetch[@]}" --stimulus "$work/next.csv" "$work/$part.hex" "$part" 12 "$flavour" |
-    grep -F '(b)' || { echo "FAIL: $part: no wake-up in the cycle after SLEEP" >&2; status=1; }
+  lockstep --stimulus "$work/$part.csv" "$work/$part.hex" "$part" 40 | tee "$work/out"
+  grep -qE "(^40 instructions match|all 40 compared).*b at cycle 30, .*b at cycle 60" "$work/out" ||
+    failed "$part ($pin, edge $edge): not both wake-ups followed to the end"
+  trace --stimulus "$work/$part.csv" "$work/$part.hex" "$part" 30 >"$work/core.csv"
+  # register 0x10 (WHY) and 0x11 (RESETS) in the ram column
+  python3 - "$work/core.csv" "$((2 * (16 - 16#${facts[first_ram]})))" <<'EOF_CHECK' ||
+import csv, sys
+last = list(csv.DictReader(open(sys.argv[1])))[-1]
+at = int(sys.argv[2])
+why, resets = int(last["ram"][at:at + 2], 16), int(last["ram"][at + 2:at + 4], 16)
+# GPWUF, TO = 1, PD = 0 (STATUS bits 7, 4, 3)
+sys.exit(0 if why & 0x98 == 0x90 and resets == 3 else 1)
+EOF_CHECK
+    failed "$part ($pin, edge $edge): after two wake-ups the program kept $(tail -n 1 "$work/core.csv")"
+done
 
-  "$root/hdl/trace.sh" --both "${fetch[@]}" --stimulus "$work/$part.csv" "$work/$part.hex" "$part" 30 "$flavour" \
-    >"$work/core.csv"
-  if ! tail -n 1 "$work/core.csv" | awk -F, -v at="$offset" '{
-      why = index("0123456789abcdef", substr($16, at + 1, 1)) - 1
-      resets = substr($16, at + 3, 2) }
-      # the high digit of STATUS: GPWUF, PA1, PA0, TO; PD is bit 3
-      !(why == 9 && substr($16, at + 2, 1) ~ /[0-7]/ && resets == "03") {
-        exit 1 }'; then
-    echo "FAIL: $part ($pin, edge $edge): after two wake-ups the program kept" \
-      "$(tail -n 1 "$work/core.csv")" >&2
-    status=1
-  fi
+case_header "a change in the cycle right after SLEEP's wakes the part at once"
+for run in "${runs[@]}"; do
+  read -r part pin edge <<<"$run"
+  wakeup "$part"
+  printf 'cycle,pin,level\n0,%s,%s\n10,%s,%s\n' "$pin" $((1 - edge)) "$pin" "$edge" >"$work/next.csv"
+  lockstep --stimulus "$work/next.csv" "$work/$part.hex" "$part" 12 | tee "$work/out"
+  grep -qF "b at cycle 10" "$work/out" || failed "$part: no wake-up in the cycle after SLEEP"
 done
 exit $status
