@@ -156,14 +156,37 @@ def run_core(args, options, count, path):
             raise End(1, "the compiled core failed")
 
 
-def context_lines(args, begin, start, count, work):
+# The opcodes whose lines the comparison follows for what they leave of the
+# watchdog, OPTION, the stack and what gpsim was not given (lockstep.py's
+# Compare.follow): SLEEP, CLRWDT, OPTION, RETLW and CALL.
+FOLLOWED = {tracefile.SLEEP, tracefile.CLRWDT, tracefile.OPTION} | set(range(0x800, 0xA00))
+
+
+def context_lines(args, begin, start, count, work, vector):
     """The core's lines of instructions 1 to count that start at cycle
-    begin and after: those before start, and those from start on."""
+    begin and after: of those before start the ones the comparison follows
+    (the opcodes above, the reset vector's, writes to TMR0, STATUS, FSR and
+    register 5, directly or through INDF) and the last, then those from
+    start on."""
     path = f"{work}/all.csv"
     run_core(args, ["--from", str(begin)] if begin > 0 else [], count, path)
-    names, lines = tracefile.read(path)
-    return names, [line for line in lines if line.value("cycle") < start], \
-        [line for line in lines if line.value("cycle") >= start]
+    before, after = [], []
+    with open(path) as trace:
+        names = trace.readline().rstrip("\n").split(",")
+        last = None
+        for text in trace:
+            fields = text.split(",", 4)
+            if int(fields[1]) >= start:
+                after.append(tracefile.Line(text.rstrip("\n"), names))
+                continue
+            op, pc = int(fields[3], 16), int(fields[2], 16)
+            last = text
+            if op in FOLLOWED or pc == vector or tracefile.writes(op, 0) in (0, 1, 3, 4, 5):
+                before.append(tracefile.Line(text.rstrip("\n"), names))
+                last = None
+        if last is not None:
+            before.append(tracefile.Line(last.rstrip("\n"), names))
+    return names, before, after
 
 
 class Checkpoints:
@@ -196,10 +219,11 @@ class Checkpoints:
         # the watchdog's period as the stretch starts: its last start came
         # within it (else it timed out, and started again)
         window = run.period(before.value("option") if before else 0xFF) + 2
-        names, context, core = context_lines(args, max(0, start - window), start, count, self.work)
-        if start > window and (not context or context[0].value("cycle") >= start - window + 2):
+        names, context, core = context_lines(args, max(0, start - window), start, count, self.work,
+                                             run.vector)
+        if start > window and not context:
             # a sleep longer than the window before: the line before is older
-            names, context, core = context_lines(args, 0, start, count, self.work)
+            names, context, core = context_lines(args, 0, start, count, self.work, run.vector)
 
         part = self.new_part(self.part.start_state, count)
         tris = [before.value(f"tris{port}") if before else part.tracked[port - 5]
@@ -304,7 +328,9 @@ def main():
             sys.exit(end.status)
         names, stops = tracefile.read(f"{work}/records.csv")
         records = [stop for stop in stops if stop.fields[0] not in ("sync", "end")]
-        ends = [stop for stop in stops if stop.fields[0] == "end"]
+        # the last line where the part sleeps for good, as a record
+        ends = [tracefile.Line(",".join(stop.fields[1:]), names) for stop in stops
+                if stop.fields[0] == "end"]
         checkpoints = Checkpoints(args, run, filled, work, lockstep.Latches(f"{work}/pins.txt"))
         session = Session(checkpoints.part, filled, work, "checkpoints")
         limit = threading.Timer(60 + args.cycles // 1000000, lambda: session.gpsim.kill())
@@ -331,6 +357,18 @@ def main():
                     session = Session(checkpoints.part, filled, work, "checkpoints")
                     reader = Snapshot(checkpoints.part)
                 m += 1
+            if ends:
+                # gpsim must sleep for good too, as the core's last line left it
+                session.stop_at(args.cycles, reader)
+                columns = [name for name in differing(names, fields_of(ends[0]), reader.stop,
+                                                      checkpoints.part.tris)
+                           if name not in ("cycle", "pc", "tmr0")]
+                if columns:
+                    say(f"the part sleeps for good from cycle {ends[0]['cycle']}, gpsim's differs "
+                        f"in {' '.join(columns)} at cycle {args.cycles}, on {args.case}")
+                    say("  core:  " + ",".join(fields_of(ends[0])))
+                    say("  gpsim: " + ",".join(reader.stop))
+                    sys.exit(1)
         except End as end:
             say(end.message or "gpsim ended")
             sys.exit(1)
@@ -340,8 +378,7 @@ def main():
     last = records[-1].value("cycle") if records else 0
     ending = ""
     if ends:
-        sleep = tracefile.Line(",".join(ends[0].fields[1:]), names)
-        ending = (f", then from cycle {sleep.value('cycle')} the part sleeps with nothing left "
+        ending = (f", then from cycle {ends[0]['cycle']} the part sleeps with nothing left "
                   f"to wake it: all {args.cycles} cycles compared")
     print(f"{len(records)} checkpoints match, every {args.every} cycles to cycle {last} "
           f"({run.summary}){ending}{lockstep.departures_said(checkpoints.departed)}")

@@ -155,21 +155,25 @@ def tmr0_at_wakeup(run, at):
     return None
 
 
-def sleep_gpwuf(run, at):
-    """SLEEP's line, with GPWUF kept where gpsim's SLEEP cleared it, and
-    the same but for that (and TMR0 one count ahead, as (s) says)."""
-    if at.core is None or at.gpsim is None or at.core.value("opcode") != SLEEP or \
-            not bit(at.core.value("status"), GPWUF) or bit(at.gpsim.value("status"), GPWUF):
+def gpwuf(run, at):
+    """The lines the same but for GPWUF (and TMR0 one count ahead on a
+    SLEEP line, as (s) says): the core's SLEEP line keeps it where gpsim's
+    SLEEP cleared it, or the core's line of a watchdog reset clears it
+    where gpsim's kept it."""
+    core, gpsim = at.core, at.gpsim
+    if core is None or gpsim is None or \
+            bit(core.value("status"), GPWUF) == bit(gpsim.value("status"), GPWUF) or \
+            core.value("status") & 0x7F != gpsim.value("status") & 0x7F:
         return None
-    core = [field for name, field in zip(at.core.names, at.core.fields)
-            if name not in ("status", "tmr0")]
-    gpsim = [field for name, field in zip(at.gpsim.names, at.gpsim.fields)
-             if name not in ("status", "tmr0")]
-    tmr0 = at.core.value("tmr0") - at.gpsim.value("tmr0")
-    if core != gpsim or at.core.value("status") & 0x7F != at.gpsim.value("status") & 0x7F or \
-            tmr0 & 0xFF not in (0, 1):
+    sleeping = core.value("opcode") == SLEEP
+    tmr0 = (core.value("tmr0") - gpsim.value("tmr0")) & 0xFF
+    if not same_but(at, "status", "tmr0") or tmr0 not in ((0, 1) if sleeping else (0,)):
         return None
-    return GOES_ON
+    if sleeping and bit(core.value("status"), GPWUF):
+        return GOES_ON
+    if not sleeping and not bit(core.value("status"), GPWUF) and not bit(core.value("status"), TO):
+        return Follows("gpsim keeps GPWUF at a watchdog reset", at.i)
+    return None
 
 
 def sleep_cycle(run, at):
@@ -188,20 +192,31 @@ def no_watchdog(run, at):
     if at.before.op == SLEEP:
         return Reset("gpsim has no watchdog to end the sleep", at.i, at.timeout_at, 0, 0)
     if not bit(core.value("status"), TO) and len(at.core_lines) > at.i + 1:
-        return Reset("gpsim has no watchdog to reset the part", at.i + 1, at.timeout_at, 0, 1)
+        return Reset("gpsim has no watchdog to reset the part", at.i + 1, at.timeout_at, 0,
+                     bit(core.value("status"), PD))
     return None
 
 
 def timeout(at, event):
     """The core's watchdog times out when the data sheets' period says:
     its line at the reset vector in that cycle, whatever gpsim's lines
-    show."""
+    show, with TO = 0 and PD = 0 in sleep, else as it was."""
     for j in range(at.i, len(at.core_lines)):
         line = at.core_lines[j]
         if line.value("cycle") >= at.timeout_at:
-            sleeping = (at.core_lines[j - 1].value("opcode") if j else None) == SLEEP
-            return Reset(event, j, at.timeout_at, 0, 0 if sleeping else 1)
+            return Reset(event, j, at.timeout_at, 0, pd_after_timeout(at, j))
     return None
+
+
+def pd_after_timeout(at, j):
+    """PD as a timeout leaves it at the core's line j: 0 in sleep, else as
+    the line before left it."""
+    before_line = at.core_lines[j - 1] if j else None
+    if before_line is None:
+        return 1
+    if before_line.value("opcode") == SLEEP:
+        return 0
+    return bit(before_line.value("status"), PD)
 
 
 def oscillator(run, at):
@@ -278,11 +293,12 @@ DEPARTURES = [
         "from the core's in TMR0 alone, the core's line must be the reset vector's, in "
         "gpsim's cycle, with TO = PD = 0.", tmr0_at_wakeup),
     Departure(
-        "f", "SLEEP clears GPWUF (RBWUF) in gpsim; the data sheets clear it only at a reset "
-             "other than a wake-up on pin change.",
-        "Where the core's SLEEP line differs from gpsim's in GPWUF alone, the core's set (and "
-        "TMR0 as (s) says), the comparison goes on: the wake-up sets or clears GPWUF in both.",
-        sleep_gpwuf),
+        "f", "GPWUF (RBWUF): SLEEP clears it in gpsim, a watchdog reset keeps it; the data "
+             "sheets clear it at every reset but a wake-up on pin change, and only there.",
+        "Where the core's line differs from gpsim's in GPWUF alone (and TMR0 as (s) says), the "
+        "core's SLEEP line keeping it, or the core's line of a watchdog reset (TO = 0) clearing "
+        "it: at SLEEP the comparison goes on (the wake-up sets or clears GPWUF in both), at the "
+        "reset gpsim is given the core's state after it.", gpwuf),
     Departure(
         "s", "SLEEP's own cycle: gpsim's 16C5x do not count it in TMR0 on the instruction "
              "clock (its other parts count it, as the core does on every part).",

@@ -61,6 +61,7 @@ class Run:
     mclr: list                # the MCLR pin's changes as (cycle, level)
     osccal: int               # OSCCAL's value at reset, None where no OSCCAL
     own_clock: bool           # gpsim runs the part at another clock than Fosc
+    tris_reset: tuple         # the TRIS of ports 5, 6, 7 as a reset leaves them
 
     def period(self, option):
         """The watchdog's period under an OPTION value."""
@@ -181,6 +182,37 @@ class Compare:
                 + (" GPWUF=1" if found.gpwuf else "") + f", on {run.case}")
             self.show(core, None)
             raise Done(1)
+        wrong = self.reset_state(core, self.core[found.line - 1] if found.line else None)
+        if wrong:
+            self.failing()
+            say(f"{found.event} ({letter}): the core's line at the reset vector shows {wrong} "
+                f"otherwise than the data sheets' reset leaves it, on {run.case}")
+            self.show(core, None)
+            raise Done(1)
+
+    def reset_state(self, line, before):
+        """What the core's line at the reset vector shows otherwise than a
+        reset leaves it, as the data sheets say (OPTION all ones, every TRIS
+        ones for the port's pins, the page bits 0; W, FSR and the RAM as the
+        line before left them), but what the instruction there writes."""
+        op, run = line.value("opcode"), self.run
+        written = tracefile.writes(op, self.fsr)
+        wrong = []
+        if op != OPTION and line.value("option") != 0xFF:
+            wrong.append("option")
+        if not 0x005 <= op <= 0x007:
+            wrong += [f"tris{port}" for port, ones in zip((5, 6, 7), run.tris_reset)
+                      if line.value(f"tris{port}") != ones]
+        if written != 3 and line.value("status") & 0x60:
+            wrong.append("the page bits")
+        if before is not None:
+            if not tracefile.writes_w(op) and line["w"] != before["w"]:
+                wrong.append("w")
+            if written != 4 and line["fsr"] != before["fsr"]:
+                wrong.append("fsr")
+            if written is None and line["ram"] != before["ram"]:
+                wrong.append("ram")
+        return " ".join(wrong)
 
     def next_gpsim(self):
         text = next(self.gpsim, None)
@@ -268,7 +300,8 @@ def make_run(args):
                wdt=found.wdt_cycles * 1000 + found.wdt_milli, watchdog=found.watchdog,
                gpsim_wdt=columns["gpsim_wdt"], mclr=mclr,
                osccal=None if columns["osccal"] == "-" else int(columns["osccal"], 16),
-               own_clock=columns["gpsim_clock"] not in ("-", str(args.fosc)))
+               own_clock=columns["gpsim_clock"] not in ("-", str(args.fosc)),
+               tris_reset=tuple(int(columns[f"pins{port}"], 16) or 0xFF for port in (5, 6, 7)))
 
 
 def start_after(columns, line, following, latches):

@@ -31,6 +31,12 @@ def bit(value, n):
     return value >> n & 1
 
 
+def writes_w(op):
+    """Whether an instruction writes W: the literal operations, RETLW,
+    CLRW, and the byte operations with d = 0."""
+    return op >= 0x800 or op == 0x040 or (0x080 <= op < 0x400 and not op & 0x20)
+
+
 def writes(op, fsr):
     """The file register (0 to 31) an instruction writes, INDF through the
     FSR value given, or None: MOVWF, CLRF, BCF, BSF, and the byte operations
