@@ -11,14 +11,15 @@ source "$(dirname "$0")/lib/flow.sh"
 # shellcheck source=sim/core.sh
 source "$hdl/sim/core.sh"
 
-usage="usage: hdl/trace.sh [--fast|--both] [--every K] [--from C] [--checkpoint K] [--stimulus FILE] [--wave FILE.ghw|FILE.vcd] [--pins FILE.vcd] [--uart PIN:BAUD [--trace FILE]] [--early-fetch] [--fosc HZ] IMAGE PART N [viewlogic|stdlogic]"
+usage="usage: hdl/trace.sh [--fast|--both] [--every K] [--from C] [--checkpoint K] [--stimulus FILE] [--listing FILE.lst] [--wave FILE.ghw|FILE.vcd] [--pins FILE.vcd] [--uart PIN:BAUD [--trace FILE]] [--early-fetch] [--fosc HZ] IMAGE PART N [viewlogic|stdlogic]"
 help="Runs IMAGE (an Intel HEX file; prog finds prog.HEX, else prog.hex) on the
 bundled core as PART (p16c54, 12F509, PIC12C509, ...: hdl/lib/parts.tsv) for
-N instructions from reset, through morvelin's ROM in the flavour given
-(viewlogic by default), and prints the trace: a header, then a CSV line per
-instruction with the state after it. Fewer than N lines come out where the
-program sleeps with nothing left to wake it. MORVELIN names the converter
-(default build/morvelin).
+N instructions from reset (with --checkpoint: N cycles), through morvelin's
+ROM in the flavour given (viewlogic by default), and prints the trace: a
+header, then a CSV line per instruction with the state after it and the
+instruction's mnemonic (hdl/sim/README.md says what each column holds).
+Fewer than N lines come out where the program sleeps with nothing left to
+wake it. MORVELIN names the converter (default build/morvelin).
 
 options:
   --fast            run the core compiled by Verilator (hdl/fast): the same
@@ -30,6 +31,8 @@ options:
   --checkpoint K    (--fast) N counts cycles: print the state at the first
                     instruction boundary at or after every Kth cycle
   --stimulus FILE   drive the pins as FILE says (hdl/sim/README.md)
+  --listing FILE    gpasm's listing of the program: a last column more, the
+                    label at or before each instruction, with its offset
   --wave FILE       write every signal of the run, .ghw (GHDL) or .vcd, an
                     instruction cycle 11 ns of its time
   --pins FILE.vcd   write the pins alone (level, driven by the core, TRIS),
@@ -47,7 +50,7 @@ options:
 
 declare -A run=([engine]=ghdl [every]=1 [from]='' [checkpoint]='' [wave]='' [pins]=no [early]=no
   [stimulus]='' [fosc]=$default_fosc [shown]='')
-shown=() pins='' uart='' trace=
+shown=() pins='' uart='' trace='' listing=()
 while [ $# -gt 0 ]; do
   case $1 in
     -h | --help) show_help ;;
@@ -81,6 +84,7 @@ while [ $# -gt 0 ]; do
       shift 2 ;;
     --uart) option_value "$@"; uart=$2 run[pins]=yes; shown+=("$1" "$2"); shift 2 ;;
     --trace) option_value "$@"; trace=$(output_file trace "$2"); shift 2 ;;
+    --listing) option_value "$@"; listing=(--listing "$(input_file listing "$2")"); shift 2 ;;
     --early-fetch)
       run[early]=yes
       shown+=("$1")
@@ -127,7 +131,13 @@ cd "$work"
 run[name]=$(basename "${run[image]}")
 [[ ${run[name]} == *.* ]] || run[name]=${run[name]}.HEX
 core_prepare run image_setup "$converter"
-core_trace run image_setup >lines.csv
+core_trace run image_setup >states.csv
+# the records of checkpoints are states, not instructions: no words
+if [ -n "${run[checkpoint]}" ]; then
+  mv states.csv lines.csv
+else
+  python3 "$hdl/sim/words.py" "${listing[@]}" states.csv >lines.csv
+fi
 [ -z "$pins" ] || python3 "$hdl/sim/pinwave.py" --part "${run[part]}" --fosc "${run[fosc]}" \
   --vcd "$pins" pins.txt
 if [ -z "$uart" ]; then

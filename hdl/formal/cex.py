@@ -11,7 +11,11 @@ that is), then W, STATUS, FSR, OPTION, TMR0 and the pins as the view
 shows them, and whether the core is busy or asleep; then, at STEP, the
 signals of the check, the core's view beside what the checker wanted.
 """
+import pathlib
 import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "lib"))
+import mnemonics  # noqa: E402
 
 # The signals beside each check's failure: the view, then the checker's.
 DETAIL = {
@@ -74,29 +78,8 @@ def hex_of(bits):
 
 
 def disassemble(word):
-    """The baseline instruction a 12-bit word holds."""
-    if not set(word) <= {"0", "1"}:
-        return "?"
-    op = int(word, 2)
-    f, d = op & 0x1F, "f" if op & 0x20 else "w"
-    byte_ops = ["", "", "subwf", "decf", "iorwf", "andwf", "xorwf", "addwf", "movf",
-                "comf", "incf", "decfsz", "rrf", "rlf", "swapf", "incfsz"]
-    literal = {0x8: "retlw", 0x9: "call", 0xC: "movlw", 0xD: "iorlw", 0xE: "andlw",
-               0xF: "xorlw"}
-    control = {0: "nop", 2: "option", 3: "sleep", 4: "clrwdt"}
-    if op < 0x020:
-        return control.get(op, "tris 0x%x" % op if 5 <= op <= 7 else "(unused)")
-    if op < 0x040:
-        return "movwf 0x%02x" % f
-    if op < 0x080:
-        return "clrf 0x%02x" % f if op & 0x20 else "clrw" if op == 0x040 else "(unused)"
-    if op < 0x400:
-        return "%s 0x%02x,%s" % (byte_ops[op >> 6], f, d)
-    if op < 0x800:
-        return "%s 0x%02x,%d" % (["bcf", "bsf", "btfsc", "btfss"][(op >> 8) & 3], f, (op >> 5) & 7)
-    if op >> 9 == 5:
-        return "goto 0x%03x" % (op & 0x1FF)
-    return "%s 0x%02x" % (literal[op >> 8], op & 0xFF)
+    """The baseline instruction a 12-bit word holds, its bits as text."""
+    return mnemonics.of(int(word, 2)) if set(word) <= {"0", "1"} else "?"
 
 
 def main():

@@ -2,7 +2,11 @@
 # Every HDL script ends with status 2 and one line on standard error when
 # its command line is wrong (the usage, or what is wrong: an option, the
 # part, N, the flavour), before it runs anything, and with status 1 when
-# what it was given cannot be used (here: an image that does not exist).
+# what it was given cannot be used (here: an image that does not exist, an
+# output file in a folder that does not exist). -h and --help print the
+# usage and the options on standard output, status 0. An image is found as
+# morvelin finds its input (prog: prog.HEX, else prog.hex), and a part by
+# its name in any case, with or without p or pic.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 missing=$root/no-such-image.HEX
@@ -54,9 +58,16 @@ cases=(
   "hdl/formal/prove.sh|--depth 0 p16c54|2|depth must be a whole number from 1 to 1000000000, not '0'"
   "hdl/formal/prove.sh|--only pc,bogus p16c54|2|unknown check 'bogus'"
   "hdl/formal/prove.sh|nopart|2|unknown part 'nopart'"
+  "hdl/trace.sh|--wave /nonexist/out.vcd $counter p16c54 3|1|no folder '/nonexist' for the waveform"
+  "hdl/trace.sh|--pins /nonexist/pins.vcd $counter p16c54 3|1|no folder '/nonexist' for the pins' waveform"
+  "hdl/trace.sh|--uart rb0:9600 --trace /nonexist/t.csv $counter p16c54 3|1|no folder '/nonexist' for the trace"
+  "hdl/trace.sh|--uart rb9:9600 $counter p16c54 3|2|--uart takes PIN:BAUD, a pin of p16c54"
+  "hdl/trace.sh|--trace t.csv $counter p16c54 3|2|--trace goes with --uart"
+  "hdl/trace.sh|$root/examples/nosuch p16c54 3|1|no image file '$root/examples/nosuch' (nor $root/examples/nosuch.HEX or $root/examples/nosuch.hex)"
 )
 err=$(mktemp)
-trap 'rm -f "$err"' EXIT
+out=$(mktemp)
+trap 'rm -f "$err" "$out"' EXIT
 status=0
 for case in "${cases[@]}"; do
   IFS='|' read -r command words want message <<<"$case"
@@ -65,6 +76,31 @@ for case in "${cases[@]}"; do
   "$root/$command" "${args[@]}" >/dev/null 2>"$err" || got=$?
   if [ "$got" != "$want" ] || ! grep -qF -- "$message" "$err" || [ "$(wc -l <"$err")" -ne 1 ]; then
     echo "FAIL: $command $words: status $got (want $want), said: $(cat "$err")"
+    status=1
+  fi
+done
+
+# -h and --help on every user command
+for command in hdl/trace.sh hdl/gpsim-trace.sh hdl/lockstep.sh hdl/synth-rom.sh hdl/sim/coverage.sh \
+               hdl/fpga/build.sh hdl/fpga/compare.sh hdl/fpga/reprogram.sh hdl/formal/prove.sh; do
+  for option in -h --help; do
+    got=0
+    "$root/$command" "$option" >"$out" 2>"$err" || got=$?
+    if [ $got != 0 ] || [ -s "$err" ] || ! head -n 1 "$out" | grep -q "^usage: $command " ||
+       ! grep -q "^options:" "$out"; then
+      echo "FAIL: $command $option: status $got, said: $(head -n 3 "$out") $(cat "$err")"
+      status=1
+    fi
+  done
+done
+
+# the image as morvelin finds it, the part in any case
+for args in "$root/examples/counter p16c54" "$counter 16C54" "$counter PIC16C54" "$counter pic16c54"; do
+  read -ra words <<<"$args"
+  got=0
+  "$root/hdl/trace.sh" "${words[@]}" 2 >"$out" 2>"$err" || got=$?
+  if [ $got != 0 ] || [ "$(wc -l <"$out")" != 3 ] || ! grep -q "^2,2,000,040," "$out"; then
+    echo "FAIL: trace.sh $args 2: status $got, printed: $(cat "$out" "$err")"
     status=1
   fi
 done
