@@ -90,6 +90,10 @@ def vcd(path, lines, columns, fosc):
             out.append(f"#{picoseconds(line[0], fosc)}")
             out += changed
             shown.update((code, value(line)) for code, _, value in signals)
+    # where the run ends
+    end = f"#{picoseconds(lines[-1][0], fosc)}" if lines else "#0"
+    if end not in out[-len(signals) - 1:]:
+        out.append(end)
     pathlib.Path(path).write_text("\n".join(out) + "\n")
 
 

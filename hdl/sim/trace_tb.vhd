@@ -175,7 +175,7 @@ begin
     variable at, port_number, bit_number, new_level : integer := -1;
 
     file pins_out  : std.textio.text;
-    variable shown : string(1 to 26) := (others => ' ');
+    variable shown : std_logic_vector(103 downto 0) := (others => 'U');
 
     -- Applies the changes of this cycle and reads the next one.
     procedure apply_changes is
@@ -205,19 +205,18 @@ begin
 
     -- Writes the pins of this cycle where they changed, or always: the last.
     procedure write_pins(always : boolean := false) is
-      variable own : std_logic_vector(7 downto 0) := (others => '0');
-      variable now : string(1 to 26);
+      variable now : std_logic_vector(103 downto 0);
     begin
-      own(0) := mclr;
-      own(1) := pins.t0cki;
-      now := hex(own) & hex(wires5) & hex(wires6) & hex(wires7) &
-             hex(not direction5) & hex(not direction6) & hex(not direction7) &
-             hex(tris5) & hex(tris6) & hex(tris7) &
-             hex(std_logic_vector(drive.latch(5))) & hex(latch6) &
-             hex(std_logic_vector(drive.latch(7)));
-      if PIN_FILE /= "" and (now /= shown or always) then
-        write(text, integer'image(cycle) & " " & now(1 to 8) & " " & now(9 to 14) &
-              " " & now(15 to 20) & " " & now(21 to 26));
+      if PIN_FILE = "" then
+        return;
+      end if;
+      now := "000000" & pins.t0cki & mclr & wires5 & wires6 & wires7 &
+             not direction5 & not direction6 & not direction7 &
+             tris5 & tris6 & tris7 &
+             std_logic_vector(drive.latch(5)) & latch6 & std_logic_vector(drive.latch(7));
+      if now /= shown or always then
+        write(text, integer'image(cycle) & " " & hex(now(103 downto 72)) & " " &
+              hex(now(71 downto 48)) & " " & hex(now(47 downto 24)) & " " & hex(now(23 downto 0)));
         writeline(pins_out, text);
         shown := now;
       end if;

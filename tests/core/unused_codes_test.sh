@@ -19,7 +19,7 @@ for part in p10f200 p12c509 p16c57 p16f505; do
   python3 - "$work/trace.csv" "$part" <<'EOF_CHECK' || status=1
 import csv, sys
 rows = list(csv.DictReader(open(sys.argv[1])))
-kept = [name for name in rows[0] if name not in ("n", "cycle", "pc", "opcode", "tmr0")]
+kept = [name for name in rows[0] if name not in ("n", "cycle", "pc", "opcode", "tmr0", "mnemonic")]
 unused = [row for before, row in zip(rows, rows[1:])
           if row["opcode"] in ["001"] + ["%03x" % c for c in list(range(0x008, 0x020)) + list(range(0x041, 0x060))]
           and any(row[name] != before[name] for name in kept)]

@@ -46,15 +46,17 @@ if ! awk -F, 'NR == 1 || $2 >= 2001' "$work/ghdl.csv" | cmp -s - "$work/from.csv
   status=1
 fi
 # Record m: n, then the cycle, pc and opcode of line n + 1, the first to
-# start at or after cycle 700 m, and the state of line n.
+# start at or after cycle 700 m, and the state of line n (a record has no
+# mnemonic).
 "$trace" --fast --checkpoint 700 "$counter" p16c54 4000 >"$work/checkpoints.csv"
+cut -d, -f1-16 "$work/ghdl.csv" >"$work/states.csv"
 if ! awk -F, -v OFS=, 'NR == 1 { print; next }
     { line[++n] = $0; cycle[n] = $2; head[n] = $2 "," $3 "," $4
       state[n] = substr($0, length($1 $2 $3 $4) + 5) }
     END { for (i = 2; i <= n; i++)
             if (cycle[i] >= mark + 700 && cycle[i] <= 4000) {
               mark = cycle[i] - cycle[i] % 700
-              print i - 1, head[i], state[i - 1] } }' "$work/ghdl.csv" |
+              print i - 1, head[i], state[i - 1] } }' "$work/states.csv" |
     cmp -s - "$work/checkpoints.csv"; then
   echo "FAIL: --checkpoint 700 is not the state of GHDL's trace every 700 cycles"
   status=1
