@@ -1,8 +1,9 @@
 ; Serial echo for a PIC12F509 on its 4 MHz internal oscillator: says
 ; "hello" at 9600 baud, 8N1, on GP0, then echoes every byte that comes in
-; on GP3 and shows its low four bits on GP1, GP2, GP4 and GP5 (bit 0 on GP1).
-; The pin files for the boards (hdl/fpga/*-board.pcf) put GP0 on the line
-; to the PC, GP3 on the line from it and the others on LEDs. A bit lasts
+; on GP3 and shows its low three bits on GP1, GP4 and GP5 (bit 0 on GP1).
+; GP2 stays an input: the boards' pin files (hdl/fpga/README.md) put GP0
+; on the line to the PC, GP3 on the line from it, GP1, GP4 and GP5 on LEDs
+; and GP2 on a button where the board has one. A bit lasts
 ; 104 instruction cycles (104.17 at 9600 baud); the weak pull-ups hold GP3
 ; high while nothing drives it. Assembled with -D CONFIG=... for another
 ; baseline part, the same code runs on any with GP0 to GP5 or RB0 to RB5.
@@ -80,8 +81,8 @@ start   clrf    FSR             ; the registers below in bank 0
         movlw   1 << TX         ; the line idles high
         movwf   SHADOW
         movwf   PORT
-        movlw   1 << RX
-        tris    PORT            ; every pin an output but RX
+        movlw   (1 << RX) | (1 << 2)
+        tris    PORT            ; every pin an output but RX and GP2
         clrf    PTR
 greet   movf    PTR, w
         call    text
@@ -110,12 +111,13 @@ rxbit   rrf     RXBYTE, f       ; the bits come from bit 0: in at the top
         nop
         decfsz  BITS, f
         goto    rxbit
-        ; bits 0 and 1 on GP1 and GP2, bits 2 and 3 on GP4 and GP5
+        ; bit 0 on GP1, bits 1 and 2 on GP4 and GP5
         rlf     RXBYTE, w
-        andlw   b'00000110'
+        andlw   b'00000010'
         movwf   LEDS
         rlf     RXBYTE, w
         movwf   SHADOW
+        rlf     SHADOW, f
         rlf     SHADOW, w
         andlw   b'00110000'
         iorwf   LEDS, w

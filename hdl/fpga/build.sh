@@ -10,7 +10,7 @@ source "$(dirname "$0")/../lib/flow.sh"
 # shellcheck source=board.sh
 source "$hdl/fpga/board.sh"
 
-usage="usage: hdl/fpga/build.sh [--device hx8k|up5k|hx1k] [--bram] [--fosc HZ|max] IMAGE PART OUTDIR"
+usage="usage: hdl/fpga/build.sh [--device hx8k|up5k|hx1k] [--bram] [--fosc HZ|max] [--pcf FILE] IMAGE PART OUTDIR"
 help="Builds IMAGE (prog finds prog.HEX, else prog.hex) for PART into an iCE40
 bitstream, OUTDIR/system.bin, with every file of the build in OUTDIR. The last
 line is
@@ -25,15 +25,18 @@ options:
                     put another in), not in LUTs
   --fosc HZ|max     the part's oscillator (default 4000000): the instruction
                     rate is Fosc / 4; max is one instruction cycle a clock
+  --pcf FILE        a pin file of your own: the pins it places go there, the
+                    others where the board's file has them (hdl/fpga/README.md)
   -h, --help        this text"
 
-device=hx8k bram=false fosc=$default_fosc
+device=hx8k bram=false fosc=$default_fosc pcf=()
 while [ $# -gt 0 ]; do
   case $1 in
     -h | --help) show_help ;;
     --device) option_value "$@"; device=$2; shift 2 ;;
     --bram) bram=true; shift ;;
     --fosc) option_value "$@"; fosc=$2; shift 2 ;;
+    --pcf) option_value "$@"; pcf=(--pcf "$(input_file "pin file" "$2")"); shift 2 ;;
     -*) unknown_option "$1" ;;
     *) break ;;
   esac
@@ -80,9 +83,10 @@ synthesize() {
     ghdl --synth --std=08 "${generics[@]/#/-g}" --out=verilog pic12_system >system.v
 }
 
+python3 "$hdl/fpga/board.py" files --device "$device" --part "${part[part]}" --out . \
+  "${pcf[@]}" --script "$script"
 convert "$converter" "$image" prog.HEX stdlogic
 step "ghdl --synth" ghdl.log synthesize
-python3 "$hdl/fpga/board.py" files --device "$device" --part "${part[part]}" --out .
 # Hiding GHDL's wire names first spares yosys time on a large ROM; the
 # ROM is mapped before proc (rom_luts.ys says why). GHDL's Verilog must not
 # need a latch: the core has none, and one here means a mux lost its

@@ -12,7 +12,7 @@ source "$hdl/fpga/board.sh"
 # shellcheck source=../sim/core.sh
 source "$hdl/sim/core.sh"
 
-usage="usage: hdl/fpga/compare.sh [--device hx8k|up5k|hx1k] [--bram] [--fosc HZ|max] [--stimulus FILE] [--uart PIN:BAUD] [--from OUTDIR] IMAGE PART CYCLES"
+usage="usage: hdl/fpga/compare.sh [--device hx8k|up5k|hx1k] [--bram] [--fosc HZ|max] [--pcf FILE] [--stimulus FILE] [--uart PIN:BAUD] [--from OUTDIR] IMAGE PART CYCLES"
 help="Builds IMAGE (prog finds prog.HEX, else prog.hex) for PART as build.sh does,
 or takes the build in OUTDIR, and runs it for CYCLES instruction cycles at the
 board's clock on the RTL (GHDL), on yosys's netlist and on the routed design read
@@ -22,8 +22,9 @@ drive them as the core's trace and gpsim's say. The first difference names the
 cycle, the board clock, the pin and the values. MORVELIN names the converter.
 
 options:
-  --device, --bram, --fosc   as for build.sh; with --from they must say what
-                    the build was made with, or be left out
+  --device, --bram, --fosc, --pcf   as for build.sh; with --from --device,
+                    --bram and --fosc must say what the build was made with, or
+                    be left out
   --stimulus FILE   drive the pins from outside as FILE says (hdl/sim/README.md);
                     a pin nothing drives reads 1 on the chip, whose pins all
                     have the iCE40's pull-up
@@ -40,6 +41,7 @@ while [ $# -gt 0 ]; do
     -h | --help) show_help ;;
     --device) option_value "$@"; device=$2 wanted[device]=$2; build_options+=("$1" "$2"); shift 2 ;;
     --bram) wanted[memory]=bram; build_options+=("$1"); shift ;;
+    --pcf) option_value "$@"; build_options+=("$1" "$(input_file "pin file" "$2")"); shift 2 ;;
     --fosc) option_value "$@"; fosc=$2 fosc_given=true; build_options+=("$1" "$2"); shift 2 ;;
     --stimulus)
       option_value "$@"
@@ -61,6 +63,9 @@ board_setup board "$device" "$fosc"
 ! $fosc_given || wanted[fosc]=${board[fosc]}
 [ -z "$uart" ] || python3 "$hdl/sim/uart.py" --part "${part[part]}" --fosc "${board[fosc]}" --uart "$uart" \
   --script "$script" --check || exit 2
+# With --uart, standard output is the chip's serial text, and the report and
+# the build's go to standard error.
+[ -z "$uart" ] || exec 3>&1 1>&2
 image=$(find_image "$1")
 need ghdl icebox_vlog verilator make g++ python3 gpsim srec_cat stdbuf
 cells=$(cell_models)
@@ -192,9 +197,6 @@ for job in rtl netlist routed traces; do
   fi
   step_times+=("$job $((tenths / 10)).$((tenths % 10)) s")
 done
-# With --uart, standard output is the chip's serial text, and the report goes
-# to standard error.
-[ -z "$uart" ] || exec 3>&1 1>&2
 print_times
 
 compared=(--trace core core.csv "$cycles")

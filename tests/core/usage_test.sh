@@ -49,6 +49,9 @@ cases=(
   "hdl/fpga/reprogram.sh||2|usage: hdl/fpga/reprogram.sh OUTDIR IMAGE"
   "hdl/fpga/reprogram.sh|--bram out $counter|2|unknown option '--bram'"
   "hdl/fpga/reprogram.sh|$root/no-such-build $counter|1|no build in"
+  "hdl/fpga/flash.sh||2|usage: hdl/fpga/flash.sh [--sram] OUTDIR"
+  "hdl/fpga/flash.sh|--sram --bram out|2|unknown option '--bram'"
+  "hdl/fpga/build.sh|--pcf $root/no-such.pcf $counter p16c54 out|1|no pin file"
   "hdl/sim/coverage.sh|$missing p16c54|2|usage: hdl/sim/coverage.sh"
   "hdl/sim/coverage.sh|$counter p16c54 10 $counter p16c57 10|2|gpsim 0.31 has no p16c57"
   "hdl/sim/coverage.sh|$counter p16c54 0|2|N must be a whole number from 1 to 1000000000, not '0'"
@@ -82,7 +85,7 @@ done
 
 # -h and --help on every user command
 for command in hdl/trace.sh hdl/gpsim-trace.sh hdl/lockstep.sh hdl/synth-rom.sh hdl/sim/coverage.sh \
-               hdl/fpga/build.sh hdl/fpga/compare.sh hdl/fpga/reprogram.sh hdl/formal/prove.sh; do
+               hdl/fpga/build.sh hdl/fpga/compare.sh hdl/fpga/reprogram.sh hdl/fpga/flash.sh hdl/formal/prove.sh; do
   for option in -h --help; do
     got=0
     "$root/$command" "$option" >"$out" 2>"$err" || got=$?
