@@ -141,12 +141,15 @@ class Output {
   size_t used_ = 0;
 };
 
+// The most general purpose registers a part has (pic12_types.vhd).
+const unsigned kMaxGpr = 72;
+
 // The state a trace line shows, taken when an instruction ends.
 struct Line {
   uint64_t n = 0, cycle = 0;
   uint16_t pc = 0, word = 0;
   uint8_t registers[11] = {};  // w, tmr0, status, fsr, r5, r6, r7, option, tris5..7
-  uint32_t ram[18] = {};       // the 72 registers as the model holds them
+  uint8_t ram[kMaxGpr] = {};   // the general purpose registers
 };
 
 class Bench {
@@ -179,6 +182,7 @@ class Bench {
       top_.eval();
     }
     ram_bytes_ = top_.ram_bytes;
+    gpr7_ = top_.gpr7 != 0;
   }
   ~Bench() {
 #if VM_TRACE
@@ -187,7 +191,9 @@ class Bench {
     top_.final();
   }
 
-  // The rising edge that ends a cycle, and the falling edge after it.
+  // The rising edge that ends a cycle, and the falling edge after it; the
+  // general purpose register that the cycle's instruction writes at the
+  // edge, as the model shows it before, in the copy the trace shows.
   // Verilator takes a rising edge only from an evaluation with clk low
   // before it, but in this model nothing happens as clk falls: nothing
   // reads clk low, and the inputs count only on the rising edge. So,
@@ -195,6 +201,7 @@ class Bench {
   // one generated member this file reaches into), not evaluated again:
   // 5 to 8% fewer instructions a cycle, measured.
   void Edge() {
+    if (top_.view_gpr_write) ram_[top_.view_gpr_index % kMaxGpr] = top_.view_gpr_value;
     top_.clk = 1;
     top_.eval();
     Dump(5);
@@ -221,20 +228,19 @@ class Bench {
   bool busy() const { return top_.view_busy != 0; }
   bool mclr_high() const { return top_.mclr_high != 0; }
   bool asleep() const { return top_.view_awake == 0; }
-  uint16_t addr() const { return top_.addr; }
-  uint16_t data() const { return top_.data; }
+  uint16_t addr() const { return top_.view_pc; }
+  uint16_t data() const { return top_.view_opcode; }
 
   void Take(Line& line) const {
     // the record view as GHDL flattens it: an array's first element in
     // the highest bits
     const uint8_t registers[11] = {
         top_.view_w,  top_.view_tmr0, top_.view_status, top_.view_fsr,
-        top_.view_r5, top_.view_r6,   top_.view_r7,     top_.view_option,
+        top_.view_r5, top_.view_r6,   gpr7_ ? ram_[0] : top_.view_r7, top_.view_option,
         static_cast<uint8_t>(top_.view_tris >> 16), static_cast<uint8_t>(top_.view_tris >> 8),
         static_cast<uint8_t>(top_.view_tris)};
     std::memcpy(line.registers, registers, sizeof registers);
-    static_assert(sizeof top_.view_ram == sizeof line.ram, "the model's RAM is a line's");
-    std::memcpy(line.ram, &top_.view_ram[0], sizeof top_.view_ram);
+    std::memcpy(line.ram, ram_, sizeof ram_);
   }
   void Write(const Line& line, Output& out) const {
     out.Decimal(line.n);
@@ -249,11 +255,7 @@ class Bench {
       out.Hex(value, 2);
     }
     out.Put(',');
-    // Register i is byte kLast - i of the model's vector, from bit 0 up.
-    constexpr unsigned kLast = sizeof line.ram - 1;
-    for (unsigned i = 0; i < ram_bytes_; ++i) {
-      out.Hex((line.ram[(kLast - i) / 4] >> (8 * ((kLast - i) % 4))) & 0xFF, 2);
-    }
+    for (unsigned i = 0; i < ram_bytes_; ++i) out.Hex(line.ram[i], 2);
     out.Put('\n');
   }
 
@@ -279,6 +281,8 @@ class Bench {
   uint64_t edges_ = 0;
 #endif
   unsigned ram_bytes_ = 0;
+  bool gpr7_ = false;
+  uint8_t ram_[kMaxGpr] = {};
 };
 
 const uint16_t kOption = 0x002;
@@ -348,7 +352,8 @@ int main(int argc, char** argv) {
   };
 
   drive(0);
-  bench->Edge();  // the reset
+  bench->Edge();  // the reset, two edges
+  bench->Edge();
   uint64_t cycle = 0, n = 0;
   bool pending = false;
   Line line;

@@ -20,9 +20,10 @@
 -- MCLR, bit 1 T0CKI, pins of their own), 5, 6 and 7, from bit 0 up. A pin
 -- of port 6 the stimulus drives has its level; an output drives its
 -- latch; an input is driven from outside (PORT6_HIGH) unless its pull-up
--- is on, and then keeps the level it had in the cycle before. Until the
--- first edge, which resets the core, port 6 reads PORT6_HIGH, as it does in
--- trace_tb while the core's registers are still undefined.
+-- is on, and then keeps the level it had in the cycle before. The first
+-- two edges reset the core; until then port 6 reads PORT6_HIGH, as it
+-- does in trace_tb, where the core's registers are undefined before the
+-- first edge and every pin an input after it.
 --
 -- Generics:
 --   PART, CONFIG, WDT_CYCLES, WDT_MILLI  the core's (pic12_core.vhd)
@@ -49,14 +50,13 @@ entity fast_top is
     load_early  : in  std_logic;
     next_driven : in  std_logic_vector(31 downto 0);
     next_level  : in  std_logic_vector(31 downto 0);
-    -- the instruction fetched in this cycle: its address and word
-    addr        : out std_logic_vector(10 downto 0);
-    data        : out std_logic_vector(11 downto 0);
     view        : out core_view;                       -- the core's
     -- MCLR high, as trace_tb tells it for its rule of when to end: the pin
     -- of its own and the pins of port 6 that PORT6_HIGH drives high
     mclr_high   : out std_logic;
     ram_bytes   : out std_logic_vector(7 downto 0);   -- the part's registers
+    -- '1' where register 7 is the first of them, not a port
+    gpr7        : out std_logic;
     reset_vector : out std_logic_vector(10 downto 0));
 end entity fast_top;
 
@@ -67,7 +67,8 @@ architecture rtl of fast_top is
   type word_table is array (0 to 2047) of std_logic_vector(11 downto 0);
   signal words    : word_table;
   signal early    : std_logic;
-  signal power_on : std_logic := '1';   -- before the first edge
+  signal power_on : std_logic;
+  signal resets   : natural range 0 to 2 := 0;  -- the reset's edges so far
   signal address, fetch : std_logic_vector(10 downto 0);
   signal at_addr, fetched, word : std_logic_vector(11 downto 0);
   signal driven, level : std_logic_vector(31 downto 0) := (others => '0');
@@ -91,7 +92,9 @@ begin
   clocked : process (clk)
   begin
     if rising_edge(clk) then
-      power_on <= '0';
+      if resets < 2 then
+        resets <= resets + 1;
+      end if;
       fetched <= words(to_integer(unsigned(fetch)));
       driven <= next_driven;
       level <= next_level;
@@ -99,6 +102,7 @@ begin
     end if;
   end process;
 
+  power_on <= '1' when resets < 2 else '0';
   mclr <= level(0) when driven(0) = '1' else '1';
   t0cki <= level(1) and driven(1);
   pins5 <= level(15 downto 8) and driven(15 downto 8);
@@ -121,9 +125,8 @@ begin
 
   pins <= (ports => (unsigned(pins5), unsigned(pins6), unsigned(pins7)),
            mclr => mclr, t0cki => t0cki);
-  addr <= address;
-  data <= word;
   mclr_high <= '1' when mclr = '1' and (pins6 or not OUTSIDE6) = x"FF" else '0';
   ram_bytes <= std_logic_vector(to_unsigned(gpr_bytes(facts(PART)), 8));
+  gpr7 <= '1' when facts(PART).first_ram = 7 else '0';
   reset_vector <= std_logic_vector(to_unsigned(facts(PART).prog_words - 1, 11));
 end architecture rtl;

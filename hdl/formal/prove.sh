@@ -108,7 +108,7 @@ build() {  # folder, part, config, wdt cycles, checker parameters
     -gWDT_CYCLES="$4" pic12_core >core.v 2>ghdl.log
   yosys -q -l yosys.log -p "read_verilog core.v;
     read_verilog $formal/isa.v $formal/core_check.v;
-    chparam $5 core_check; prep -flatten -top core_check; async2sync; zinit -all;
+    chparam $5 core_check; prep -flatten -top core_check; memory_map; async2sync; zinit -all;
     dffunmap; write_rtlil design.il; opt -full; techmap; opt -fast; dffunmap;
     abc -g AND -fast; setundef -anyseq; opt_clean; write_aiger -miter -I -zinit -no-startoffset -map design.map design.aig" \
     >/dev/null 2>&1
