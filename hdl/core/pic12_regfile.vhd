@@ -61,49 +61,67 @@ architecture rtl of pic12_regfile is
   -- Registers 0x00 to 0x0F are the same in every bank; the general purpose
   -- ones among them start at first_ram.
   constant SHARED_RAM : natural := 16 - P.first_ram;
-  constant RAM_BYTES  : natural := gpr_bytes(P);
 
-  subtype ram_address is natural range 0 to RAM_BYTES - 1;
-  type ram_array is array (0 to RAM_BYTES - 1) of byte;
-
-  -- The register a file address names in the bank an FSR value selects
-  -- (FSR<6:5>, for direct and indirect addressing alike): 0 where it names
-  -- none.
-  function ram_at(f : natural; fsr_value : byte) return ram_address is
-    constant bank : natural := to_integer(fsr_value(6 downto 5)) mod P.ram_banks;
+  -- The bank of registers 0x10 to 0x1F that an FSR value selects, for
+  -- direct and indirect addressing alike: FSR<6:5>, the bits the part has.
+  function bank_of(fsr_value : byte) return natural is
+  begin
+    return to_integer(fsr_value(6 downto 5)) mod P.ram_banks;
+  end function;
+  -- A general purpose register's number in the view: its place in address
+  -- order, bank after bank (0 where the address names none).
+  function number_of(f : natural; fsr_value : byte) return gpr_number is
   begin
     if f >= 16 then
-      return SHARED_RAM + 16 * bank + f - 16;
+      return SHARED_RAM + 16 * bank_of(fsr_value) + f - 16;
     elsif f >= P.first_ram then
       return f - P.first_ram;
     end if;
     return 0;
   end function;
+  -- Where it lies in the memory: the bank's number, then the file address
+  -- (0x00 to 0x0F in bank 0's place), wires from FSR and the instruction
+  -- word to the memory with no arithmetic between.
+  subtype ram_address is natural range 0 to 32 * P.ram_banks - 1;
+  function address_of(f : natural; fsr_value : byte) return ram_address is
+    constant field : unsigned(4 downto 0) := to_unsigned(f, 5);
+  begin
+    if field(4) = '1' then
+      return to_integer(to_unsigned(bank_of(fsr_value), 2) & field);
+    end if;
+    return f;
+  end function;
 
+  type ram_array is array (ram_address) of byte;
   -- RAM is not reset; it starts at 0 at power-up (GHDL's synthesis needs
   -- the value to give the memory one).
-  signal ram        : ram_array := (others => x"00");
-  signal fsr_reg    : byte;
-  signal fsr_next   : byte;               -- FSR as this cycle leaves it
-  signal target     : natural range 0 to 31;
-  signal is_ram     : boolean;
-  signal write_ram  : boolean;
-  signal ram_index  : ram_address;
-  signal next_target : natural range 0 to 31;
-  signal next_index : ram_address;
+  signal ram          : ram_array := (others => x"00");
+  signal fsr_reg      : byte;
+  signal fsr_next     : byte;             -- FSR as this cycle leaves it
+  signal target       : natural range 0 to 31;
+  signal is_ram       : boolean;
+  signal write_ram    : boolean;
+  signal ram_at       : ram_address;
+  signal next_target  : natural range 0 to 31;
+  signal next_at      : ram_address;
+  -- where the next instruction reads with FSR as it is, which it stays
+  -- where this one writes a register: the bypass compares with this, so
+  -- that the ALU's result is not on that path
+  signal kept_target  : natural range 0 to 31;
+  signal kept_at      : ram_address;
   -- the register the instruction names, read at the edge before: from
   -- the memory, or the value the instruction before wrote there
-  signal read_value : byte := x"00";
-  signal bypass     : boolean := false;
-  signal written    : byte := x"00";
-  signal ram_read   : byte;
-  signal special    : byte;
+  signal read_value   : byte := x"00";
+  signal bypass       : boolean := false;
+  signal written      : byte := x"00";
+  signal ram_read     : byte;
+  signal special      : byte;
 begin
   -- Register 0 (INDF) addresses through FSR.
   target <= to_integer(fsr_reg(4 downto 0)) when address = 0 else
             to_integer(address);
   is_ram <= target >= P.first_ram;
-  ram_index <= ram_at(target, fsr_reg);
+  ram_at <= address_of(target, fsr_reg);
   write_ram <= file_write and is_ram and reset = '0';
 
   fsr_next <= x"00" when reset = '1' else
@@ -111,7 +129,10 @@ begin
               fsr_reg;
   next_target <= to_integer(fsr_next(4 downto 0)) when next_address = 0 else
                  to_integer(next_address);
-  next_index <= ram_at(next_target, fsr_next);
+  next_at <= address_of(next_target, fsr_next);
+  kept_target <= to_integer(fsr_reg(4 downto 0)) when next_address = 0 else
+                 to_integer(next_address);
+  kept_at <= address_of(kept_target, fsr_reg);
 
   registers : process (clk)
   begin
@@ -119,10 +140,10 @@ begin
       if reset = '1' or ce = '1' then
         fsr_reg <= fsr_next;
         if write_ram then
-          ram(ram_index) <= result;
+          ram(ram_at) <= result;
         end if;
-        read_value <= ram(next_index);
-        bypass <= write_ram and ram_index = next_index;
+        read_value <= ram(next_at);
+        bypass <= write_ram and ram_at = kept_at;
         written <= result;
       end if;
     end if;
@@ -147,6 +168,6 @@ begin
   read7 <= reg7 when P.port7_pins /= 0 else x"00";
   gpr <= ram_read when is_ram else x"00";
   gpr_write <= write_ram;
-  gpr_index <= ram_index;
+  gpr_index <= number_of(target, fsr_reg);
   gpr_value <= result;
 end architecture rtl;

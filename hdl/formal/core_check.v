@@ -117,8 +117,9 @@ module core_check #(
 
   // The general purpose registers: FIRST_RAM to 0x0F, the same in every
   // bank, then 0x10 to 0x1F of bank 0, 1, ...: the view's numbers. The
-  // checker keeps what they must hold, from power-on (0, as the core
-  // declares them and gpsim starts them) and what each instruction writes.
+  // checker keeps what they hold, from power-on (0, as the core declares
+  // them and gpsim starts them) and the writes the view shows, which the
+  // ram check holds to what each instruction must write.
   function is_ram(input [4:0] a);
     is_ram = a >= FIRST_RAM;
   endfunction
@@ -241,9 +242,9 @@ module core_check #(
   wire writes_ram = start && to_f && is_ram(target);
   integer j;
   always @(posedge clk)
-    if (writes_ram)
+    if (gpr_write)
       for (j = 0; j < RAM_BYTES; j = j + 1)
-        if (ram_index(target, bank) == j) ram[8 * j +: 8] <= result;
+        if (gpr_index == j) ram[8 * j +: 8] <= gpr_value;
 
   // The next instruction's address, and whether this one takes two cycles.
   // The stack's two levels start at 0, as the core declares them (and
@@ -404,7 +405,8 @@ module core_check #(
     (status[4:3] != want_status[4:3] || (!woke && status[7:5] != want_status[7:5]));
   // ram: the register an instruction names reads what was last written
   // there, and the instruction writes its result there where it goes to
-  // f, nothing elsewhere and at no other time
+  // f, nothing elsewhere and at no other time (so that what the checker
+  // keeps of the writes is what the registers must hold)
   assign bad_ram = run &&
     ((start && is_ram(target) && gpr != ram_byte(ram_index(target, bank))) ||
      gpr_write != writes_ram ||

@@ -14,7 +14,7 @@ mutants=(
   "a destination: d = 1 sends a byte operation's result to W as well|/Byte-oriented/,/end if/s/w_dest := opcode(5) = '0';/w_dest := true;/|p10f200|w"
   "a page bit: GOTO loses PA1|s/(page & word(8 downto 0)) and PC_MASK when op_goto/('0' \\& page(0) \\& word(8 downto 0)) and PC_MASK when op_goto/|p16c57|pc"
   "a stack level: RETLW leaves level 1 as it was|s/stack1 <= stack2;/stack1 <= stack1;/|p10f200|stack"
-  "banking: registers 0x10-0x1F in the bank FSR<5:4> selects|s/bank : natural := to_integer(fsr_value(6 downto 5))/bank : natural := to_integer(fsr_value(5 downto 4))/|p16c57|ram"
+  "banking: registers 0x10-0x1F in the bank FSR<5:4> selects|s/return to_integer(fsr_value(6 downto 5)) mod/return to_integer(fsr_value(5 downto 4)) mod/|p16c57|ram"
   "the watchdog: CLRWDT does not start its count again|s/clear <= do_sleep or do_clrwdt or/clear <= do_sleep or/|p10f200|wdt"
   "the wake-up: GPWU set lets a pin change wake the part|s/and option(7) = '0' and/and option(7) = '1' and/|p12f509|wake"
 )
