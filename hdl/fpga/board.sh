@@ -17,12 +17,17 @@
 power_on=64
 
 # Sets device to the device named, nextpnr to its nextpnr options (the
-# board's package and pin file) and clock_hz to the board's clock.
+# board's package and pin file), clock_hz to the board's clock and
+# fosc_limit to the highest Fosc the device can run, with the reason where
+# it is below one instruction cycle a clock.
 device_options() {  # hx8k|up5k|hx1k
   device=$1 clock_hz=12000000
+  fosc_limit=$((4 * clock_hz)) limit_reason=''
   case $device in
     hx8k) nextpnr=(--hx8k --package ct256) pcf=$hdl/fpga/hx8k.pcf ;;
-    up5k) nextpnr=(--up5k --package sg48) pcf=$hdl/fpga/up5k.pcf ;;
+    up5k) nextpnr=(--up5k --package sg48) pcf=$hdl/fpga/up5k.pcf
+      fosc_limit=$((2 * clock_hz))
+      limit_reason="an instruction cycle of one board clock reads the pins half a clock after its edge (pic12_system.vhd), too short for the UP5K's logic (8 MHz, measured): two board clocks a cycle at least" ;;
     hx1k) nextpnr=(--hx1k --package tq144) pcf=$hdl/fpga/hx1k.pcf ;;
     *) usage_error "unknown device '$device': use hx8k, up5k or hx1k" ;;
   esac
@@ -150,6 +155,7 @@ instruction_rate() {
   local limit=$((4 * clock_hz)) a b digits
   ((fosc <= limit)) ||
     usage_error "--fosc $fosc is above $limit Hz, 4 times the board's clock: the core makes at most one instruction cycle a clock (--fosc max)"
+  ((fosc <= fosc_limit)) || usage_error "--fosc $fosc is above $fosc_limit Hz on the $device: $limit_reason"
   a=$fosc b=$limit
   while ((b)); do
     set -- $((a % b))

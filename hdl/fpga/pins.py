@@ -24,10 +24,11 @@ stimulus  reads FILE, a stimulus file as hdl/trace.sh takes it (- for
           harnesses from GIVEN, every pin at its idle level first: RTL as
           "clock port bit level" lines (ports_tb.vhd), CHIP as "clock pin
           level" (ports_tb.cpp, the pin numbered in hdl/lib/parts.py's
-          order). The system reads its pins through two flip-flops: a
-          change at cycle C comes at board clock start(C) - 1, and the
-          instruction starting in cycle C is the first to see it, as in the
-          trace testbench.
+          order). The system reads its pins through a flip-flop, at the
+          board clock edge or half a clock after it (pic12_system.vhd): a
+          change at cycle C comes in board clock start(C), before the edge
+          where C starts, and the instruction starting in cycle C is the
+          first to see it, as in the trace testbench.
 compare   reads what the RTL (ports_tb.vhd), yosys's netlist and the design
           read back from the bitstream (ports_tb.cpp) drove, and fails
           unless the three drove every pin alike at every board clock, the
@@ -92,7 +93,7 @@ def stimulus(build, path, held, given, rtl, chip):
         for change in changes:
             print(f"{change.cycle},{change.pin},{change.level}", file=given_file)
     events = [(0, name, stimulus_file.idle_level(name, held)) for name in build.pins]
-    events += [(0 if change.cycle == 0 else build.start(change.cycle) - 1, change.pin, change.level)
+    events += [(0 if change.cycle == 0 else build.start(change.cycle), change.pin, change.level)
                for change in changes]
     events.sort(key=lambda event: event[0])
     order = list(build.pins)
