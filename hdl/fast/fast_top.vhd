@@ -107,13 +107,15 @@ begin
   t0cki <= level(1) and driven(1);
   pins5 <= level(15 downto 8) and driven(15 downto 8);
   pins7 <= level(31 downto 24) and driven(31 downto 24);
-  port6 : for i in 0 to 7 generate
-    pins6(i) <= OUTSIDE6(i) when power_on = '1' else
-                level(16 + i) when driven(16 + i) = '1' else
-                drive.latch(6)(i) when drive.tris(6)(i) = '0' else
-                OUTSIDE6(i) when drive.pullup6(i) = '0' else
-                kept6(i);
-  end generate;
+  -- (whole bytes, which the model computes a word at a time, not bit by
+  -- bit)
+  pins6 <= OUTSIDE6 when power_on = '1' else
+           (level(23 downto 16) and driven(23 downto 16)) or
+           (not driven(23 downto 16) and
+            ((std_logic_vector(drive.latch(6)) and not std_logic_vector(drive.tris(6))) or
+             (std_logic_vector(drive.tris(6)) and
+              ((OUTSIDE6 and not std_logic_vector(drive.pullup6)) or
+               (kept6 and std_logic_vector(drive.pullup6))))));
 
   core : entity work.pic12_core
     generic map (PART => PART, CONFIG => CONFIG, WDT_CYCLES => WDT_CYCLES,
