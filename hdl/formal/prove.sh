@@ -170,7 +170,7 @@ prove_decode() {  # folder
   cd "$1"
   ghdl --synth --std=08 --out=verilog --workdir="$work/ghdl" pic12_decode >decode.v 2>ghdl.log
   yosys -q -l yosys.log -p "read_verilog decode.v; read_verilog $formal/isa.v $formal/decode_check.v;
-    prep -flatten -top decode_check;
+    prep -flatten -top decode_check; memory_map;
     sat -prove differs 0 -show-inputs -show differs -dump_vcd decode.vcd" >/dev/null 2>&1 || true
   if grep -q 'SUCCESS' yosys.log; then
     echo "holds $(since "$begin") every" >result
