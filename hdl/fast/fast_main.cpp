@@ -168,19 +168,20 @@ class Bench {
 #endif
     // Every input set, none left to the model's initial values.
     top_.clk = 0;
-    top_.load_clk = 0;
+    top_.load = 1;
+    top_.load_early = early;
     top_.next_driven = 0;
     top_.next_level = 0;
     top_.eval();
     for (unsigned address = 0; address < words.size(); ++address) {
       top_.load_addr = static_cast<uint16_t>(address);
       top_.load_data = words[address];
-      top_.load_early = early;
-      top_.load_clk = 1;
-      top_.eval();
-      top_.load_clk = 0;
-      top_.eval();
+      Cycle();
     }
+    // The last word written, and a NOP: the reset follows.
+    top_.load = 0;
+    Cycle();
+    Cycle();
     ram_bytes_ = top_.ram_bytes;
     gpr7_ = top_.gpr7 != 0;
   }
@@ -260,6 +261,12 @@ class Bench {
   }
 
  private:
+  void Cycle() {
+    top_.clk = 1;
+    top_.eval();
+    top_.clk = 0;
+    top_.eval();
+  }
   static uint32_t Pack(const uint8_t* bytes) {
     return bytes[0] | bytes[5] << 8 | bytes[6] << 16 | static_cast<uint32_t>(bytes[7]) << 24;
   }

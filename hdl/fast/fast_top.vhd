@@ -7,12 +7,17 @@
 -- registers: a program word or pin level given from outside between the
 -- edges would make Verilator evaluate the whole core once more per cycle.
 --
--- The program memory is written through the load port (load_clk, one
--- word an edge) before the run, with the words morvelin's PICROM answers;
--- load_early, taken with each word, picks how the core reads it: at Addr
--- in the same cycle as the combinational PICROM answers (0), or at the
--- core's Fetch address into a register on the rising edge of clk, as
--- block RAM reads (1).
+-- The program memory is written through the load port before the run,
+-- with the words morvelin's PICROM answers: the words given at the edges
+-- of clk where load is '1', each at the edge after (every input goes into
+-- a register first, or Verilator evaluates the logic on it whenever it
+-- evaluates the model); the core runs NOPs meanwhile and at the two edges
+-- after (it has done nothing since power-up, and a NOP changes nothing the
+-- reset leaves), then the next two edges reset it. load_early picks how the
+-- core reads the memory: at Addr in the same cycle as the combinational
+-- PICROM answers (0), or at the core's Fetch address into a register on the
+-- rising edge of clk, as block RAM reads (1). One clock: a load clock of its
+-- own made every evaluation of the model look at both.
 --
 -- The pins, as trace_tb drives them: next_driven and next_level, taken
 -- on the rising edge that starts a cycle, say which pins the stimulus
@@ -44,7 +49,7 @@ entity fast_top is
     PORT6_HIGH : natural  := 0);
   port (
     clk         : in  std_logic;
-    load_clk    : in  std_logic;
+    load        : in  std_logic;
     load_addr   : in  std_logic_vector(10 downto 0);
     load_data   : in  std_logic_vector(11 downto 0);
     load_early  : in  std_logic;
@@ -67,8 +72,14 @@ architecture rtl of fast_top is
   type word_table is array (0 to 2047) of std_logic_vector(11 downto 0);
   signal words    : word_table;
   signal early    : std_logic;
+  -- the load port as the last edge took it
+  signal loading  : std_logic := '1';
+  signal load_at  : std_logic_vector(10 downto 0);
+  signal load_word : std_logic_vector(11 downto 0);
+  -- "00" while loading and an edge after, "01" and "10" the reset's two
+  -- edges, then "11"
+  signal phase    : std_logic_vector(1 downto 0) := "00";
   signal power_on : std_logic;
-  signal resets   : natural range 0 to 2 := 0;  -- the reset's edges so far
   signal address, fetch : std_logic_vector(10 downto 0);
   signal at_addr, fetched, word : std_logic_vector(11 downto 0);
   signal driven, level : std_logic_vector(31 downto 0) := (others => '0');
@@ -78,22 +89,23 @@ architecture rtl of fast_top is
   signal pins     : pin_levels;
   signal drive    : pin_drive;
 begin
-  load : process (load_clk)
-  begin
-    if rising_edge(load_clk) then
-      words(to_integer(unsigned(load_addr))) <= load_data;
-      early <= load_early;
-    end if;
-  end process;
-
   at_addr <= words(to_integer(unsigned(address)));
-  word <= fetched when early = '1' else at_addr;
+  word <= (others => '0') when phase = "00" else
+          fetched when early = '1' else
+          at_addr;
 
   clocked : process (clk)
   begin
     if rising_edge(clk) then
-      if resets < 2 then
-        resets <= resets + 1;
+      loading <= load;
+      load_at <= load_addr;
+      load_word <= load_data;
+      early <= load_early;
+      if loading = '1' then
+        words(to_integer(unsigned(load_at))) <= load_word;
+        phase <= "00";
+      elsif phase /= "11" then
+        phase <= std_logic_vector(unsigned(phase) + 1);
       end if;
       fetched <= words(to_integer(unsigned(fetch)));
       driven <= next_driven;
@@ -102,7 +114,7 @@ begin
     end if;
   end process;
 
-  power_on <= '1' when resets < 2 else '0';
+  power_on <= phase(0) xor phase(1);
   mclr <= level(0) when driven(0) = '1' else '1';
   t0cki <= level(1) and driven(1);
   pins5 <= level(15 downto 8) and driven(15 downto 8);
