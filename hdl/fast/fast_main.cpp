@@ -98,34 +98,20 @@ std::vector<Change> ReadChanges(const char* path) {
   return changes;
 }
 
-// Standard output through a large buffer, with the few number forms the
-// trace uses.
+// Standard output through a large buffer. A line goes into the room
+// Line() gives, which holds the longest the trace has, and End() takes it:
+// no check of the room for each character. The writers below put in a
+// byte's two hex digits and two decimal digits at a time, from tables:
+// writing a line then costs less than running a cycle of the core.
 class Output {
  public:
+  static const size_t kLine = 256;
   ~Output() { Flush(); }
-  void Put(char c) {
-    if (used_ == sizeof buffer_) Flush();
-    buffer_[used_++] = c;
+  char* Line() {
+    if (used_ + kLine > sizeof buffer_) Flush();
+    return buffer_ + used_;
   }
-  void Put(const char* text) {
-    while (*text != '\0') Put(*text++);
-  }
-  // Lower-case hex, DIGITS digits.
-  void Hex(unsigned value, int digits) {
-    static const char kDigits[] = "0123456789abcdef";
-    Reserve(digits);
-    for (int i = digits - 1; i >= 0; --i) buffer_[used_++] = kDigits[(value >> (4 * i)) & 0xF];
-  }
-  void Decimal(uint64_t value) {
-    char text[24];
-    int length = 0;
-    do {
-      text[length++] = static_cast<char>('0' + value % 10);
-      value /= 10;
-    } while (value != 0);
-    Reserve(length);
-    while (length > 0) buffer_[used_++] = text[--length];
-  }
+  void End(const char* end) { used_ = static_cast<size_t>(end - buffer_); }
   void Flush() {
     if (used_ > 0 && std::fwrite(buffer_, 1, used_, stdout) != used_) {
       Fail(1, "cannot write the trace");
@@ -134,12 +120,60 @@ class Output {
   }
 
  private:
-  void Reserve(size_t length) {
-    if (used_ + length > sizeof buffer_) Flush();
-  }
   char buffer_[1 << 20];
   size_t used_ = 0;
 };
+
+// Each byte's two lower-case hex digits, and each number below 100's two
+// decimal digits.
+struct Digits {
+  char hex[256][2];
+  char decimal[100][2];
+  Digits() {
+    static const char kHex[] = "0123456789abcdef";
+    for (int i = 0; i < 256; ++i) {
+      hex[i][0] = kHex[i >> 4];
+      hex[i][1] = kHex[i & 0xF];
+    }
+    for (int i = 0; i < 100; ++i) {
+      decimal[i][0] = static_cast<char>('0' + i / 10);
+      decimal[i][1] = static_cast<char>('0' + i % 10);
+    }
+  }
+};
+const Digits kDigits;
+
+char* Text(char* at, const char* text) {
+  const size_t length = std::strlen(text);
+  std::memcpy(at, text, length);
+  return at + length;
+}
+char* Hex2(char* at, unsigned value) {
+  std::memcpy(at, kDigits.hex[value & 0xFF], 2);
+  return at + 2;
+}
+char* Hex3(char* at, unsigned value) {
+  *at = kDigits.hex[(value >> 8) & 0xF][1];
+  return Hex2(at + 1, value);
+}
+char* Decimal(char* at, uint64_t value) {
+  char text[20];
+  char* start = text + sizeof text;
+  while (value >= 100) {
+    start -= 2;
+    std::memcpy(start, kDigits.decimal[value % 100], 2);
+    value /= 100;
+  }
+  if (value >= 10) {
+    start -= 2;
+    std::memcpy(start, kDigits.decimal[value], 2);
+  } else {
+    *--start = static_cast<char>('0' + value);
+  }
+  const size_t length = static_cast<size_t>(text + sizeof text - start);
+  std::memcpy(at, start, length);
+  return at + length;
+}
 
 // The most general purpose registers a part has (pic12_types.vhd).
 const unsigned kMaxGpr = 72;
@@ -244,20 +278,21 @@ class Bench {
     std::memcpy(line.ram, ram_, sizeof ram_);
   }
   void Write(const Line& line, Output& out) const {
-    out.Decimal(line.n);
-    out.Put(',');
-    out.Decimal(line.cycle);
-    out.Put(',');
-    out.Hex(line.pc, 3);
-    out.Put(',');
-    out.Hex(line.word, 3);
+    char* at = Decimal(out.Line(), line.n);
+    *at++ = ',';
+    at = Decimal(at, line.cycle);
+    *at++ = ',';
+    at = Hex3(at, line.pc);
+    *at++ = ',';
+    at = Hex3(at, line.word);
     for (uint8_t value : line.registers) {
-      out.Put(',');
-      out.Hex(value, 2);
+      *at++ = ',';
+      at = Hex2(at, value);
     }
-    out.Put(',');
-    for (unsigned i = 0; i < ram_bytes_; ++i) out.Hex(line.ram[i], 2);
-    out.Put('\n');
+    *at++ = ',';
+    for (unsigned i = 0; i < ram_bytes_; ++i) at = Hex2(at, line.ram[i]);
+    *at++ = '\n';
+    out.End(at);
   }
 
  private:
@@ -295,9 +330,9 @@ class Bench {
 const uint16_t kOption = 0x002;
 
 void Sync(uint64_t cycle, Output& out) {
-  out.Put("sync,");
-  out.Decimal(cycle);
-  out.Put('\n');
+  char* at = Decimal(Text(out.Line(), "sync,"), cycle);
+  *at++ = '\n';
+  out.End(at);
 }
 
 }  // namespace
@@ -340,7 +375,7 @@ int main(int argc, char** argv) {
 
   auto bench = std::make_unique<Bench>(words, early, wave);
   auto out = std::make_unique<Output>();
-  out->Put("n,cycle,pc,opcode,w,tmr0,status,fsr,r5,r6,r7,option,tris5,tris6,tris7,ram\n");
+  out->End(Text(out->Line(), "n,cycle,pc,opcode,w,tmr0,status,fsr,r5,r6,r7,option,tris5,tris6,tris7,ram\n"));
 
   // The pins the stimulus drives, and their levels, per port as trace_tb
   // numbers them; next, the first change not yet given.
@@ -365,6 +400,7 @@ int main(int argc, char** argv) {
   bool pending = false;
   Line line;
   uint64_t written = 0;  // the number of the last line written
+  uint64_t countdown = every;  // the lines up to the next Kth
   bool kept = false;     // line holds the state the last line shows
   // With --checkpoint: the next checkpoint's cycle, N the last cycle, and
   // the cycle of the last checkpoint or sync written.
@@ -400,8 +436,10 @@ int main(int argc, char** argv) {
     if (pending && !bench->busy()) {
       pending = false;
       line.n = ++n;
+      const bool kth = --countdown == 0;  // n % every == 0, without a division
+      if (kth) countdown = every;
       if (checkpoint || line.cycle < from) continue;
-      if (n % every == 0 || n == steps) {
+      if (kth || n == steps) {
         bench->Take(line);
         bench->Write(line, *out);
         written = n;
