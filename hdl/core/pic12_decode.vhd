@@ -74,6 +74,39 @@ architecture rtl of pic12_decode is
   constant NOP : instruction := (R_F, NOWHERE, false, KEEP, NEVER, NONE);
   type instruction_table is array (natural range <>) of instruction;
 
+  -- The same as one flag for each output, which the lookup then gives as
+  -- it is: no comparison of a field after it (in the compiled core, two
+  -- or three machine instructions for each).
+  type decoded is record
+    kind                                    : result_kind;
+    to_file, to_w, by_d, set_z, set_c, set_dc : boolean;
+    carry_sub, carry_add, carry_0, carry_7  : boolean;
+    skip_one, skip_all_ones, skip_clear, skip_set : boolean;
+    op_option, op_sleep, op_clrwdt, op_tris : boolean;
+    op_retlw, op_call, op_goto              : boolean;
+  end record;
+  type decoded_table is array (natural range <>) of decoded;
+  function decode(table : instruction_table) return decoded_table is
+    variable flags : decoded_table(table'range);
+  begin
+    for i in table'range loop
+      flags(i) := (
+        kind => table(i).kind, to_file => table(i).dest = FILE_D,
+        to_w => table(i).dest = W_D, by_d => table(i).dest = BY_D,
+        set_z => table(i).set_z, set_c => table(i).carry /= KEEP,
+        set_dc => table(i).carry = BY_SUB or table(i).carry = BY_ADD,
+        carry_sub => table(i).carry = BY_SUB, carry_add => table(i).carry = BY_ADD,
+        carry_0 => table(i).carry = BIT_0, carry_7 => table(i).carry = BIT_7,
+        skip_one => table(i).skip = IF_ONE, skip_all_ones => table(i).skip = IF_ALL_ONES,
+        skip_clear => table(i).skip = IF_CLEAR, skip_set => table(i).skip = IF_SET,
+        op_option => table(i).action = A_OPTION, op_sleep => table(i).action = A_SLEEP,
+        op_clrwdt => table(i).action = A_CLRWDT, op_tris => table(i).action = A_TRIS,
+        op_retlw => table(i).action = A_RETLW, op_call => table(i).action = A_CALL,
+        op_goto => table(i).action = A_GOTO);
+    end loop;
+    return flags;
+  end function;
+
   -- The instructions by opcode bits 11 to 6, each bound the last group of
   -- its instruction; groups 0 and 1 are told apart by bits 5 to 0 below.
   function by_group return instruction_table is
@@ -126,10 +159,10 @@ architecture rtl of pic12_decode is
     end loop;
     return t;
   end function;
-  constant GROUPS    : instruction_table(0 to 63) := by_group;
-  constant LOW_BITS  : instruction_table(0 to 127) := by_low_bits;
+  constant GROUPS    : decoded_table(0 to 63) := decode(by_group);
+  constant LOW_BITS  : decoded_table(0 to 127) := decode(by_low_bits);
 
-  signal does     : instruction;
+  signal does     : decoded;
   signal results  : result_table;
   signal value    : byte;
   signal add_sum, sub_sum : unsigned(8 downto 0);  -- f + W, f + not W + 1
@@ -147,7 +180,7 @@ begin
   add_low <= ('0' & f(3 downto 0)) + ('0' & w(3 downto 0));
   sub_low <= ('0' & f(3 downto 0)) + ('0' & not w(3 downto 0)) + 1;
   bit_mask <= shift_left(to_unsigned(1, 8), to_integer(opcode(7 downto 5)));
-  tested <= f(to_integer(opcode(7 downto 5)));
+  tested <= shift_right(f, to_integer(opcode(7 downto 5)))(0);
 
   results <= (
     R_F => f, R_W => w, R_ZERO => x"00", R_SUB => sub_sum(7 downto 0),
@@ -161,28 +194,28 @@ begin
   result <= value;
   zero <= '1' when value = 0 else '0';
 
-  to_file <= does.dest = FILE_D or (does.dest = BY_D and opcode(5) = '1');
-  to_w <= does.dest = W_D or (does.dest = BY_D and opcode(5) = '0');
+  to_file <= does.to_file or (does.by_d and opcode(5) = '1');
+  to_w <= does.to_w or (does.by_d and opcode(5) = '0');
   set_z <= does.set_z;
-  set_c <= does.carry /= KEEP;
-  set_dc <= does.carry = BY_SUB or does.carry = BY_ADD;
-  carry <= sub_sum(8) when does.carry = BY_SUB else
-           add_sum(8) when does.carry = BY_ADD else
-           f(0) when does.carry = BIT_0 else
-           f(7) when does.carry = BIT_7 else
+  set_c <= does.set_c;
+  set_dc <= does.set_dc;
+  carry <= sub_sum(8) when does.carry_sub else
+           add_sum(8) when does.carry_add else
+           f(0) when does.carry_0 else
+           f(7) when does.carry_7 else
            carry_in;
-  half_carry <= sub_low(4) when does.carry = BY_SUB else
-                add_low(4) when does.carry = BY_ADD else
+  half_carry <= sub_low(4) when does.carry_sub else
+                add_low(4) when does.carry_add else
                 '0';
-  skip <= (does.skip = IF_ONE and f = 1) or
-          (does.skip = IF_ALL_ONES and f = 16#FF#) or
-          (does.skip = IF_CLEAR and tested = '0') or
-          (does.skip = IF_SET and tested = '1');
-  op_option <= does.action = A_OPTION;
-  op_sleep <= does.action = A_SLEEP;
-  op_clrwdt <= does.action = A_CLRWDT;
-  op_tris <= does.action = A_TRIS;
-  op_retlw <= does.action = A_RETLW;
-  op_call <= does.action = A_CALL;
-  op_goto <= does.action = A_GOTO;
+  skip <= (does.skip_one and f = 1) or
+          (does.skip_all_ones and f = 16#FF#) or
+          (does.skip_clear and tested = '0') or
+          (does.skip_set and tested = '1');
+  op_option <= does.op_option;
+  op_sleep <= does.op_sleep;
+  op_clrwdt <= does.op_clrwdt;
+  op_tris <= does.op_tris;
+  op_retlw <= does.op_retlw;
+  op_call <= does.op_call;
+  op_goto <= does.op_goto;
 end architecture rtl;
