@@ -236,7 +236,7 @@ class Bench {
   // one generated member this file reaches into), not evaluated again:
   // 5 to 8% fewer instructions a cycle, measured.
   void Edge() {
-    if (top_.view_gpr_write) ram_[top_.view_gpr_index % kMaxGpr] = top_.view_gpr_value;
+    if (top_.view_gpr_write) ram_[top_.view_gpr_index & (kRamRoom - 1)] = top_.view_gpr_value;
     top_.clk = 1;
     top_.eval();
     Dump(5);
@@ -275,7 +275,7 @@ class Bench {
         static_cast<uint8_t>(top_.view_tris >> 16), static_cast<uint8_t>(top_.view_tris >> 8),
         static_cast<uint8_t>(top_.view_tris)};
     std::memcpy(line.registers, registers, sizeof registers);
-    std::memcpy(line.ram, ram_, sizeof ram_);
+    std::memcpy(line.ram, ram_, sizeof line.ram);
   }
   void Write(const Line& line, Output& out) const {
     char* at = Decimal(out.Line(), line.n);
@@ -324,7 +324,9 @@ class Bench {
 #endif
   unsigned ram_bytes_ = 0;
   bool gpr7_ = false;
-  uint8_t ram_[kMaxGpr] = {};
+  // the copy of the registers, room for every number the view's 7 bits give
+  static const unsigned kRamRoom = 128;
+  uint8_t ram_[kRamRoom] = {};
 };
 
 const uint16_t kOption = 0x002;
