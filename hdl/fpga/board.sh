@@ -27,7 +27,7 @@ device_options() {  # hx8k|up5k|hx1k
     hx8k) nextpnr=(--hx8k --package ct256) pcf=$hdl/fpga/hx8k.pcf ;;
     up5k) nextpnr=(--up5k --package sg48) pcf=$hdl/fpga/up5k.pcf
       fosc_limit=$((2 * clock_hz))
-      limit_reason="an instruction cycle of one board clock reads the pins half a clock after its edge (pic12_system.vhd), too short for the UP5K's logic (8 MHz, measured): two board clocks a cycle at least" ;;
+      limit_reason="an instruction cycle of one board clock reads the pins half a clock after its edge (pic12_system.vhd), too short for the UP5K's logic (10 MHz, measured): two board clocks a cycle at least" ;;
     hx1k) nextpnr=(--hx1k --package tq144) pcf=$hdl/fpga/hx1k.pcf ;;
     *) usage_error "unknown device '$device': use hx8k, up5k or hx1k" ;;
   esac
