@@ -98,7 +98,9 @@ architecture rtl of pic12_sequencer is
   -- Everything but TO and PD, which pic12_control holds.
   constant STATUS_WRITABLE : byte := x"E7";
 
-  -- W, the stack and the words are not reset; they start at 0 at power-up.
+  -- W and the stack are not reset; they start at 0 at power-up. So do the
+  -- words and Addr, which the power-on reset loads: nothing reads an
+  -- undefined value before its edges.
   signal pc          : word_address;
   signal stack1      : word_address := (others => '0');
   signal stack2      : word_address := (others => '0');
@@ -153,7 +155,7 @@ begin
                rv_word when to_vector else
                data_word;
   fetch_next <= PC_MASK when reset = '1' and boot = 0 else
-                (PC_MASK + 1) and PC_MASK when to_vector else
+                (others => '0') when to_vector else  -- after the reset vector
                 (pc + 1) and PC_MASK when busy_reg else
                 jump_to when execute and jumps else
                 (next_pc + 1) and PC_MASK;
