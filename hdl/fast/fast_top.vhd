@@ -25,10 +25,10 @@
 -- MCLR, bit 1 T0CKI, pins of their own), 5, 6 and 7, from bit 0 up. A pin
 -- of port 6 the stimulus drives has its level; an output drives its
 -- latch; an input is driven from outside (PORT6_HIGH) unless its pull-up
--- is on, and then keeps the level it had in the cycle before. The first
--- two edges reset the core; until then port 6 reads PORT6_HIGH, as it
--- does in trace_tb, where the core's registers are undefined before the
--- first edge and every pin an input after it.
+-- is on, and then keeps the level it had in the cycle before. While the
+-- reset's two edges take it, port 6 reads PORT6_HIGH, as it does in
+-- trace_tb, where the core's registers are undefined before the first edge
+-- and every pin an input after it.
 --
 -- Generics:
 --   PART, CONFIG, WDT_CYCLES, WDT_MILLI  the core's (pic12_core.vhd)
