@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
 """Writes an Intel HEX image that fills all 2048 words of a 16C57-sized
-program memory, the same for the same seed.
+program memory, or the first WORDS, the same for the same seed, with the
+config word CONFIG (hex) where it is given, and none otherwise.
 
-Usage: full_program.py SEED words|straight PATH
+Usage: full_program.py SEED words|straight PATH [WORDS CONFIG]
 
 words: pseudo-random 12-bit words, the densest ROM there is. straight: a
 runnable program of random instructions in a straight line through every
 word: file, bit and literal instructions on the special registers, the
 ports and the RAM, TRIS, OPTION and skips, but no jump (no GOTO, CALL,
 RETLW, no write to PCL directly or through INDF) and no SLEEP, so that the
-core runs every word from the reset vector at 0x7FF round and round."""
+core runs every word from the reset vector (the last word) round and
+round. bench/sim.sh gives a 16C56 its 1024 words and a config word with
+the watchdog off, which gpsim's 16C5x does not have."""
 import random
 import sys
 
@@ -45,18 +48,23 @@ def record(address, data):
 
 
 def main():
+    if len(sys.argv) not in (4, 6):
+        sys.exit(__doc__)
     seed, mode, path = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+    count = int(sys.argv[4]) if len(sys.argv) == 6 else 2048
     rnd = random.Random(seed)
     if mode == "words":
-        words = [rnd.randrange(4096) for _ in range(2048)]
+        words = [rnd.randrange(4096) for _ in range(count)]
     elif mode == "straight":
-        words = [instruction(rnd) for _ in range(2048)]
+        words = [instruction(rnd) for _ in range(count)]
     else:
         sys.exit("full_program.py: the mode is words or straight")
     data = b"".join(w.to_bytes(2, "little") for w in words)
     with open(path, "w") as out:
         for address in range(0, len(data), 16):
             out.write(record(address, data[address:address + 16]))
+        if len(sys.argv) == 6:
+            out.write(record(2 * 0xFFF, int(sys.argv[5], 16).to_bytes(2, "little")))
         out.write(":00000001FF\n")
 
 

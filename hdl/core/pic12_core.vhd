@@ -11,7 +11,9 @@
 --                    TO and PD
 -- It fetches from a program memory that answers Data for Addr in the same
 -- cycle, as morvelin's PICROM does, or one that reads Fetch, the next
--- cycle's address, on the clock edge (pic12_sequencer says how).
+-- cycle's Addr, on the clock edge; Addr is the address of the word after
+-- the instruction in this cycle (pic12_sequencer says how). The power-on
+-- reset must last at least two clock edges, with the memory reading.
 --
 -- Generics:
 --   PART        the part's name as in hdl/lib/parts.tsv (p16c54, p12c509,
@@ -39,7 +41,7 @@ entity pic12_core is
     clk   : in  std_logic;
     ce    : in  std_logic;              -- '1': the cycle ends at this edge
     reset : in  std_logic;              -- power-on: synchronous, active high
-    Addr  : out std_logic_vector(10 downto 0);
+    Addr  : out std_logic_vector(10 downto 0);  -- the word Data answers
     Fetch : out std_logic_vector(10 downto 0);  -- Addr of the next cycle
     Data  : in  std_logic_vector(11 downto 0);
     pins  : in  pin_levels;
@@ -62,6 +64,7 @@ architecture rtl of pic12_core is
   signal file_reg   : natural range 0 to 31;
   signal file_read  : byte;
   signal pcl, reg7  : byte;
+  signal next_file  : unsigned(4 downto 0);
   signal t0cki      : std_logic;
 begin
   sequencer : entity work.pic12_sequencer
@@ -70,7 +73,8 @@ begin
       clk => clk, ce => ce, reset => reset, restart => restart,
       awake => state.awake, waking => waking,
       status_to => status_to, status_pd => status_pd,
-      Addr => Addr, Fetch => Fetch, Data => Data, opcode => opcode,
+      Addr => Addr, Fetch => Fetch, Data => Data, pc_now => state.pc,
+      opcode => opcode, next_file => next_file,
       result => result, to_file => to_file, to_w => to_w,
       set_c => set_c, set_dc => set_dc, set_z => set_z, carry => carry,
       half_carry => half_carry, zero => zero, skip => skip,
@@ -96,11 +100,12 @@ begin
     generic map (PART => PART)
     port map (
       clk => clk, ce => ce, reset => reset, address => opcode(4 downto 0),
-      file_write => file_write, result => result,
+      next_address => next_file, file_write => file_write, result => result,
       tmr0 => state.tmr0, pcl => pcl, status => state.status,
       reg5 => state.r5, reg6 => state.r6, reg7 => reg7,
       file_reg => file_reg, file_read => file_read, fsr => state.fsr,
-      read7 => state.r7, ram => state.ram);
+      read7 => state.r7, gpr => state.gpr, gpr_write => state.gpr_write,
+      gpr_index => state.gpr_index, gpr_value => state.gpr_value);
 
   timer : entity work.pic12_timer0
     port map (
@@ -131,5 +136,6 @@ begin
       restart => restart, awake => state.awake, waking => waking,
       status_to => status_to, status_pd => status_pd);
 
+  state.opcode <= opcode;
   view <= state;
 end architecture rtl;

@@ -1,6 +1,7 @@
 -- The program's course: the program counter, the two-level stack, W and
--- STATUS, and the fetch addresses. It owns those registers and the busy
--- flag of a two-cycle instruction; it decides in which cycle an
+-- STATUS, the instruction register and the fetch addresses. It owns those
+-- registers, the word at the reset vector and the busy flag of a
+-- two-cycle instruction; it decides in which cycle an
 -- instruction starts, and tells the other units what the instruction
 -- starting does outside W, the PC and STATUS (the do_* and file_write
 -- strobes, true only in that cycle).
@@ -11,17 +12,27 @@
 -- than power-on at the end of the cycle (restart), a wake-up on pin
 -- change in this cycle (waking), and TO and PD.
 --
--- Addr is this cycle's fetch, answered on Data in the same cycle, as
--- morvelin's PICROM answers. Fetch gives the address of the next cycle's
--- fetch a cycle early, as a real PIC fetches the next instruction while it
--- executes this one: a memory that reads Fetch on the rising edge (block
--- RAM) then gives Data for Addr in the cycle after, just as the
--- combinational one does. Fetch comes from registers (the PC, reset,
--- busy, sleep, the watchdog's count), SLEEP's decode and MCLR and the
--- wake-up pins, which all lead to the reset vector: in the cycle an
--- instruction that jumps or skips executes it is the PC plus one, a fetch
--- whose word the second cycle of that instruction ignores; in that second
--- cycle the PC already holds the target, and Fetch is the PC.
+-- The program memory is read a cycle ahead, as a real PIC fetches the next
+-- instruction while it executes this one, and one word further: Data, in
+-- a cycle, is the word at Addr, the address that Fetch gave in the cycle
+-- before (a memory read at Fetch on the clock edge, block RAM, gives it;
+-- so does the combinational PICROM at Addr). That word is the next
+-- instruction's, unless this one jumps: its f field names the register
+-- pic12_regfile reads at the end of this cycle for it (next_file), and
+-- it becomes the instruction register (opcode) at that edge. Fetch is
+-- the address of the instruction after the next: the PC plus two, the
+-- target of a GOTO, CALL, RETLW or write to PCL (whose second cycle then
+-- has the target's word), the PC plus one in that second cycle. A taken
+-- skip needs nothing: its target is the PC plus two.
+--
+-- Every reset and wake-up leads to the reset vector, and the word there
+-- is kept (rv_word): the next instruction is it, and the one after at 0,
+-- after a SLEEP, while the core sleeps or MCLR holds it, and in the cycle
+-- a watchdog timeout ends, so that the instruction at the reset vector
+-- starts with its word and the register it names in the cycle of a wake-up
+-- or of MCLR's release, which no earlier cycle can know. The power-on
+-- reset reads the word at the reset vector, then the word at 0: it lasts
+-- at least two clock edges.
 --
 -- Generics:
 --   PART  the part's name, as in hdl/lib/parts.tsv: its program size,
@@ -44,10 +55,12 @@ entity pic12_sequencer is
     waking     : in  boolean;
     status_to  : in  std_logic;
     status_pd  : in  std_logic;
-    Addr       : out std_logic_vector(10 downto 0);
+    Addr       : out std_logic_vector(10 downto 0);  -- what Data answers
     Fetch      : out std_logic_vector(10 downto 0);  -- Addr of the next cycle
     Data       : in  std_logic_vector(11 downto 0);
-    opcode     : out unsigned(11 downto 0);  -- the word Data gives
+    pc_now     : out word_address;      -- the instruction of this cycle:
+    opcode     : out unsigned(11 downto 0);  -- its address and word
+    next_file  : out unsigned(4 downto 0);   -- the next one's f field
     -- what pic12_decode makes of it
     result     : in  byte;
     to_file    : in  boolean;
@@ -85,7 +98,9 @@ architecture rtl of pic12_sequencer is
   -- Everything but TO and PD, which pic12_control holds.
   constant STATUS_WRITABLE : byte := x"E7";
 
-  -- W and the stack are not reset; they start at 0 at power-up.
+  -- W and the stack are not reset; they start at 0 at power-up. So do the
+  -- words and Addr, which the power-on reset loads: nothing reads an
+  -- undefined value before its edges.
   signal pc          : word_address;
   signal stack1      : word_address := (others => '0');
   signal stack2      : word_address := (others => '0');
@@ -94,23 +109,75 @@ architecture rtl of pic12_sequencer is
   signal busy_reg    : boolean;
   signal fetch_pc    : word_address;
   signal next_pc     : word_address;
-  signal word        : unsigned(11 downto 0);
+  signal word        : unsigned(11 downto 0) := (others => '0');
+  signal rv_word     : unsigned(11 downto 0) := (others => '0');
+  signal next_word   : unsigned(11 downto 0);
+  signal data_word   : unsigned(11 downto 0);
+  signal addr_reg    : word_address := (others => '0');
+  signal fetch_next  : word_address;
+  -- the power-on reset's edges so far: at the first Fetch gives the reset
+  -- vector, whose word Data has at the second
+  signal boot        : natural range 0 to 2 := 0;
+  -- the next instruction is at the reset vector, by a reset or wake-up
+  signal to_vector   : boolean;
   -- the flags as the instruction starting finds them: a wake-up on pin
   -- change sets GPWUF and clears the page bits
   signal start_flags : byte;
   signal execute     : boolean;  -- an instruction starts in this cycle
+  signal page        : unsigned(1 downto 0);
+  signal pcl_write   : boolean;
+  signal jumps       : boolean;  -- GOTO, CALL, RETLW or a write to PCL
+  signal two_cycles  : boolean;
+  signal jump_to     : word_address;
 begin
-  word <= to_01(unsigned(Data));
+  data_word <= to_01(unsigned(Data));
   fetch_pc <= PC_MASK when waking else pc;
   next_pc <= (fetch_pc + 1) and PC_MASK;
   execute <= not busy_reg and awake;
   start_flags <= "100" & flags(4 downto 0) when waking else flags;
 
+  -- Where this instruction goes on (the PC plus one where it does not
+  -- jump); a skip instruction whose result goes to PCL jumps there and
+  -- skips nothing.
+  page <= start_flags(6 downto 5);
+  pcl_write <= to_file and file_reg = 2;
+  jumps <= op_retlw or op_call or op_goto or pcl_write;
+  two_cycles <= jumps or skip;
+  jump_to <= (page & '0' & result) and PC_MASK when pcl_write else
+             stack1 when op_retlw else
+             (page & '0' & word(7 downto 0)) and PC_MASK when op_call else
+             (page & word(8 downto 0)) and PC_MASK when op_goto else
+             (fetch_pc + 2) and PC_MASK when skip else
+             next_pc;
+
+  to_vector <= reset = '1' or restart or (execute and op_sleep) or not awake;
+  next_word <= data_word when reset = '1' and boot = 1 else
+               rv_word when to_vector else
+               data_word;
+  fetch_next <= PC_MASK when reset = '1' and boot = 0 else
+                (others => '0') when to_vector else  -- after the reset vector
+                (pc + 1) and PC_MASK when busy_reg else
+                jump_to when execute and jumps else
+                (next_pc + 1) and PC_MASK;
+
+  words : process (clk)
+  begin
+    if rising_edge(clk) then
+      if reset = '1' or ce = '1' then
+        word <= next_word;
+        addr_reg <= fetch_next;
+      end if;
+      if reset = '1' and boot < 2 then
+        boot <= boot + 1;
+        if boot = 1 then
+          rv_word <= data_word;
+        end if;
+      end if;
+    end if;
+  end process;
+
   process (clk)
-    variable jump_to    : word_address;
-    variable two_cycles : boolean;
     variable new_flags  : byte;
-    variable page       : unsigned(1 downto 0);
   begin
     if rising_edge(clk) then
       if reset = '1' then
@@ -121,33 +188,17 @@ begin
         if busy_reg then
           busy_reg <= false;
         elsif execute then
-          page := start_flags(6 downto 5);
-          jump_to := next_pc;
-          two_cycles := false;
           new_flags := start_flags;
           if op_retlw then
-            jump_to := stack1;
             stack1 <= stack2;
-            two_cycles := true;
           elsif op_call then
             stack1 <= next_pc;
             stack2 <= stack1;
-            jump_to := page & '0' & word(7 downto 0);
-            two_cycles := true;
-          elsif op_goto then
-            jump_to := page & word(8 downto 0);
-            two_cycles := true;
-          elsif skip then
-            jump_to := (fetch_pc + 2) and PC_MASK;
-            two_cycles := true;
           end if;
           if to_w then
             w_reg <= result;
           end if;
-          if to_file and file_reg = 2 then       -- PCL
-            jump_to := page & '0' & result;
-            two_cycles := true;
-          elsif to_file and file_reg = 3 then
+          if to_file and file_reg = 3 then
             new_flags := (result and STATUS_WRITABLE) or
                          (flags and not STATUS_WRITABLE);
           end if;
@@ -162,7 +213,7 @@ begin
             new_flags(2) := zero;
           end if;
           flags <= new_flags;
-          pc <= jump_to and PC_MASK;
+          pc <= jump_to;
           busy_reg <= two_cycles;
         end if;
         -- A reset other than power-on ends what runs; the carry, digit
@@ -177,7 +228,9 @@ begin
     end if;
   end process;
 
+  pc_now <= fetch_pc;
   opcode <= word;
+  next_file <= next_word(4 downto 0);
   pcl <= next_pc(7 downto 0);
   w <= w_reg;
   status <= start_flags(7 downto 5) & status_to & status_pd &
@@ -189,13 +242,6 @@ begin
   do_option <= execute and op_option;
   do_tris <= execute and op_tris;
 
-  Addr <= std_logic_vector(fetch_pc);
-  -- Every way out of sleep and reset is a reset to the reset vector, which
-  -- Fetch gives in the cycle of SLEEP, while the core sleeps or MCLR holds
-  -- it, and in the cycle a watchdog timeout ends.
-  Fetch <= std_logic_vector(PC_MASK) when reset = '1' or restart or
-                                          (execute and op_sleep) or
-                                          not awake else
-           std_logic_vector(pc) when busy_reg else
-           std_logic_vector(next_pc);
+  Addr <= std_logic_vector(addr_reg);
+  Fetch <= std_logic_vector(fetch_next);
 end architecture rtl;

@@ -74,16 +74,20 @@ architecture rtl of pic12_timer0 is
   signal clear_watchdog : boolean;  -- CLRWDT or SLEEP
 
   -- The prescaler bits that wrap once per TMR0 increment: 1:2 for PS = 0
-  -- up to 1:256 for PS = 7.
+  -- up to 1:256 for PS = 7 (a table: a lookup in the compiled core).
+  type mask_table is array (0 to 7) of byte;
+  constant RATIO_MASKS : mask_table :=
+    (x"01", x"03", x"07", x"0F", x"1F", x"3F", x"7F", x"FF");
   function ratio_mask(ps : unsigned(2 downto 0)) return byte is
   begin
-    return shift_left(to_unsigned(2, 8), to_integer(ps)) - 1;
+    return RATIO_MASKS(to_integer(ps));
   end function;
 begin
   tmr0_write <= file_write and file_reg = 1;
   clear_watchdog <= do_sleep or do_clrwdt;
+  -- T0SE (OPTION<4>) 0: a rising edge, 1: a falling one, the level T0SE is not
   t0cki_edge <= awake and option_reg(5) = '1' and to_x01(t0cki) /= pin_last and
-                (to_x01(t0cki) = '1') = (option_reg(4) = '0');
+                to_x01(t0cki) /= option_reg(4);
   edge_tick <= t0cki_edge and (option_reg(3) = '1' or
                ((count + 1) and ratio_mask(option_reg(2 downto 0))) = 0);
   tmr0_now <= tmr0_reg + 1 when edge_tick else tmr0_reg;

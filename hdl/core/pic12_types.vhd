@@ -37,24 +37,35 @@ package pic12_types is
 
   -- The most general purpose registers a part has (16C57: 72).
   constant MAX_GPR : positive := 72;
-  type gpr_bytes_array is array (0 to MAX_GPR - 1) of byte;
+  subtype gpr_number is natural range 0 to MAX_GPR - 1;
 
-  -- The state as a testbench prints it after each instruction. A design
+  -- The state as a testbench prints it after each instruction, and what
+  -- the instruction that may start in this cycle reads and writes of the
+  -- general purpose registers, so that a testbench can keep their contents
+  -- (the core keeps them in a memory that nothing else reads). A design
   -- that leaves this port open loses nothing in synthesis.
   type core_view is record
     busy   : boolean;       -- the second cycle of a two-cycle instruction
     awake  : boolean;       -- an instruction may start in this cycle
+    pc     : word_address;  -- the address of the instruction that may
+    opcode : unsigned(11 downto 0);  -- start in this cycle, and its word
     w      : byte;
     tmr0   : byte;
     status : byte;
     fsr    : byte;          -- as it reads, the bits it lacks 1
     option : byte;
     r5     : byte;          -- file registers 5 to 7 as an instruction
-    r6     : byte;          -- reads them: a port reads its pins
-    r7     : byte;
+    r6     : byte;          -- reads them where they are ports or OSCCAL:
+    r7     : byte;          -- a port reads its pins (r7 0 where no port)
     tris   : port_bytes;    -- the TRIS registers (FF where no port)
-    -- the general purpose registers in address order, bank after bank;
-    -- those past the part's own read 0
-    ram    : gpr_bytes_array;
+    -- the general purpose register that the instruction's f field names
+    -- (through FSR for INDF), as it reads (0 where it names none); the
+    -- registers are numbered in address order, bank after bank
+    gpr       : byte;
+    -- the instruction writes gpr_value into register gpr_index at the end
+    -- of this cycle
+    gpr_write : boolean;
+    gpr_index : gpr_number;
+    gpr_value : byte;
   end record;
 end package pic12_types;

@@ -103,34 +103,20 @@ std::vector<Change> ReadChanges(const char* path) {
   return changes;
 }
 
-// Standard output through a large buffer, with the few number forms the
-// trace uses.
+// Standard output through a large buffer. A line goes into the room
+// Line() gives, which holds the longest the trace has, and End() takes it:
+// no check of the room for each character. The writers below put in a
+// byte's two hex digits and two decimal digits at a time, from tables:
+// writing a line then costs less than running a cycle of the core.
 class Output {
  public:
+  static const size_t kLine = 256;
   ~Output() { Flush(); }
-  void Put(char c) {
-    if (used_ == sizeof buffer_) Flush();
-    buffer_[used_++] = c;
+  char* Line() {
+    if (used_ + kLine > sizeof buffer_) Flush();
+    return buffer_ + used_;
   }
-  void Put(const char* text) {
-    while (*text != '\0') Put(*text++);
-  }
-  // Lower-case hex, DIGITS digits.
-  void Hex(unsigned value, int digits) {
-    static const char kDigits[] = "0123456789abcdef";
-    Reserve(digits);
-    for (int i = digits - 1; i >= 0; --i) buffer_[used_++] = kDigits[(value >> (4 * i)) & 0xF];
-  }
-  void Decimal(uint64_t value) {
-    char text[24];
-    int length = 0;
-    do {
-      text[length++] = static_cast<char>('0' + value % 10);
-      value /= 10;
-    } while (value != 0);
-    Reserve(length);
-    while (length > 0) buffer_[used_++] = text[--length];
-  }
+  void End(const char* end) { used_ = static_cast<size_t>(end - buffer_); }
   void Flush() {
     if (used_ > 0 && std::fwrite(buffer_, 1, used_, stdout) != used_) {
       Fail(1, "cannot write the trace");
@@ -139,19 +125,70 @@ class Output {
   }
 
  private:
-  void Reserve(size_t length) {
-    if (used_ + length > sizeof buffer_) Flush();
-  }
   char buffer_[1 << 20];
   size_t used_ = 0;
 };
+
+// Each byte's two lower-case hex digits, and each number below 100's two
+// decimal digits.
+struct Digits {
+  char hex[256][2];
+  char decimal[100][2];
+  Digits() {
+    static const char kHex[] = "0123456789abcdef";
+    for (int i = 0; i < 256; ++i) {
+      hex[i][0] = kHex[i >> 4];
+      hex[i][1] = kHex[i & 0xF];
+    }
+    for (int i = 0; i < 100; ++i) {
+      decimal[i][0] = static_cast<char>('0' + i / 10);
+      decimal[i][1] = static_cast<char>('0' + i % 10);
+    }
+  }
+};
+const Digits kDigits;
+
+char* Text(char* at, const char* text) {
+  const size_t length = std::strlen(text);
+  std::memcpy(at, text, length);
+  return at + length;
+}
+char* Hex2(char* at, unsigned value) {
+  std::memcpy(at, kDigits.hex[value & 0xFF], 2);
+  return at + 2;
+}
+char* Hex3(char* at, unsigned value) {
+  *at = kDigits.hex[(value >> 8) & 0xF][1];
+  return Hex2(at + 1, value);
+}
+char* Decimal(char* at, uint64_t value) {
+  char text[20];
+  char* start = text + sizeof text;
+  while (value >= 100) {
+    start -= 2;
+    std::memcpy(start, kDigits.decimal[value % 100], 2);
+    value /= 100;
+  }
+  if (value >= 10) {
+    start -= 2;
+    std::memcpy(start, kDigits.decimal[value], 2);
+  } else {
+    *--start = static_cast<char>('0' + value);
+  }
+  const size_t length = static_cast<size_t>(text + sizeof text - start);
+  std::memcpy(at, start, length);
+  return at + length;
+}
+
+// The most general purpose registers a part has (pic12_types.vhd).
+const unsigned kMaxGpr = 72;
 
 // The state a trace line shows, taken when an instruction ends.
 struct Line {
   uint64_t n = 0, cycle = 0;
   uint16_t pc = 0, word = 0;
   uint8_t registers[11] = {};  // w, tmr0, status, fsr, r5, r6, r7, option, tris5..7
-  uint32_t ram[18] = {};       // the 72 registers as the model holds them
+  uint8_t ram[kMaxGpr] = {};   // the general purpose registers
 };
 
 class Bench {
@@ -170,20 +207,22 @@ class Bench {
 #endif
     // Every input set, none left to the model's initial values.
     top_.clk = 0;
-    top_.load_clk = 0;
+    top_.load = 1;
+    top_.load_early = early;
     top_.next_driven = 0;
     top_.next_level = 0;
     top_.eval();
     for (unsigned address = 0; address < words.size(); ++address) {
       top_.load_addr = static_cast<uint16_t>(address);
       top_.load_data = words[address];
-      top_.load_early = early;
-      top_.load_clk = 1;
-      top_.eval();
-      top_.load_clk = 0;
-      top_.eval();
+      Cycle();
     }
+    // The last word written, and a NOP: the reset follows.
+    top_.load = 0;
+    Cycle();
+    Cycle();
     ram_bytes_ = top_.ram_bytes;
+    gpr7_ = top_.gpr7 != 0;
   }
   ~Bench() {
 #if VM_TRACE
@@ -192,7 +231,9 @@ class Bench {
     top_.final();
   }
 
-  // The rising edge that ends a cycle, and the falling edge after it.
+  // The rising edge that ends a cycle, and the falling edge after it; the
+  // general purpose register that the cycle's instruction writes at the
+  // edge, as the model shows it before, in the copy the trace shows.
   // Verilator takes a rising edge only from an evaluation with clk low
   // before it, but in this model nothing happens as clk falls: nothing
   // reads clk low, and the inputs count only on the rising edge. So,
@@ -200,6 +241,7 @@ class Bench {
   // one generated member this file reaches into), not evaluated again:
   // 5 to 8% fewer instructions a cycle, measured.
   void Edge() {
+    if (top_.view_gpr_write) ram_[top_.view_gpr_index & (kRamRoom - 1)] = top_.view_gpr_value;
     top_.clk = 1;
     top_.eval();
     Dump(5);
@@ -226,47 +268,49 @@ class Bench {
   bool busy() const { return top_.view_busy != 0; }
   bool mclr_high() const { return top_.mclr_high != 0; }
   bool asleep() const { return top_.view_awake == 0; }
-  uint16_t addr() const { return top_.addr; }
+  uint16_t addr() const { return top_.view_pc; }
+  uint16_t data() const { return top_.view_opcode; }
   uint32_t wires() const { return top_.wires; }
   uint32_t enables() const { return top_.enables; }
   uint32_t tris() const { return top_.view_tris; }
   uint32_t latches() const { return top_.latches; }
-  uint16_t data() const { return top_.data; }
 
   void Take(Line& line) const {
     // the record view as GHDL flattens it: an array's first element in
     // the highest bits
     const uint8_t registers[11] = {
         top_.view_w,  top_.view_tmr0, top_.view_status, top_.view_fsr,
-        top_.view_r5, top_.view_r6,   top_.view_r7,     top_.view_option,
+        top_.view_r5, top_.view_r6,   gpr7_ ? ram_[0] : top_.view_r7, top_.view_option,
         static_cast<uint8_t>(top_.view_tris >> 16), static_cast<uint8_t>(top_.view_tris >> 8),
         static_cast<uint8_t>(top_.view_tris)};
     std::memcpy(line.registers, registers, sizeof registers);
-    static_assert(sizeof top_.view_ram == sizeof line.ram, "the model's RAM is a line's");
-    std::memcpy(line.ram, &top_.view_ram[0], sizeof top_.view_ram);
+    std::memcpy(line.ram, ram_, sizeof line.ram);
   }
   void Write(const Line& line, Output& out) const {
-    out.Decimal(line.n);
-    out.Put(',');
-    out.Decimal(line.cycle);
-    out.Put(',');
-    out.Hex(line.pc, 3);
-    out.Put(',');
-    out.Hex(line.word, 3);
+    char* at = Decimal(out.Line(), line.n);
+    *at++ = ',';
+    at = Decimal(at, line.cycle);
+    *at++ = ',';
+    at = Hex3(at, line.pc);
+    *at++ = ',';
+    at = Hex3(at, line.word);
     for (uint8_t value : line.registers) {
-      out.Put(',');
-      out.Hex(value, 2);
+      *at++ = ',';
+      at = Hex2(at, value);
     }
-    out.Put(',');
-    // Register i is byte kLast - i of the model's vector, from bit 0 up.
-    constexpr unsigned kLast = sizeof line.ram - 1;
-    for (unsigned i = 0; i < ram_bytes_; ++i) {
-      out.Hex((line.ram[(kLast - i) / 4] >> (8 * ((kLast - i) % 4))) & 0xFF, 2);
-    }
-    out.Put('\n');
+    *at++ = ',';
+    for (unsigned i = 0; i < ram_bytes_; ++i) at = Hex2(at, line.ram[i]);
+    *at++ = '\n';
+    out.End(at);
   }
 
  private:
+  void Cycle() {
+    top_.clk = 1;
+    top_.eval();
+    top_.clk = 0;
+    top_.eval();
+  }
   static uint32_t Pack(const uint8_t* bytes) {
     return bytes[0] | bytes[5] << 8 | bytes[6] << 16 | static_cast<uint32_t>(bytes[7]) << 24;
   }
@@ -288,14 +332,18 @@ class Bench {
   uint64_t edges_ = 0;
 #endif
   unsigned ram_bytes_ = 0;
+  bool gpr7_ = false;
+  // the copy of the registers, room for every number the view's 7 bits give
+  static const unsigned kRamRoom = 128;
+  uint8_t ram_[kRamRoom] = {};
 };
 
 const uint16_t kOption = 0x002;
 
 void Sync(uint64_t cycle, Output& out) {
-  out.Put("sync,");
-  out.Decimal(cycle);
-  out.Put('\n');
+  char* at = Decimal(Text(out.Line(), "sync,"), cycle);
+  *at++ = '\n';
+  out.End(at);
 }
 
 }  // namespace
@@ -341,7 +389,7 @@ int main(int argc, char** argv) {
 
   auto bench = std::make_unique<Bench>(words, early, wave);
   auto out = std::make_unique<Output>();
-  out->Put("n,cycle,pc,opcode,w,tmr0,status,fsr,r5,r6,r7,option,tris5,tris6,tris7,ram\n");
+  out->End(Text(out->Line(), "n,cycle,pc,opcode,w,tmr0,status,fsr,r5,r6,r7,option,tris5,tris6,tris7,ram\n"));
 
   // The pins the stimulus drives, and their levels, per port as trace_tb
   // numbers them; next, the first change not yet given.
@@ -385,12 +433,14 @@ int main(int argc, char** argv) {
   };
 
   drive(0);
-  bench->Edge();  // the reset
+  bench->Edge();  // the reset, two edges
+  bench->Edge();
   write_pins(0);
   uint64_t cycle = 0, n = 0;
   bool pending = false;
   Line line;
   uint64_t written = 0;  // the number of the last line written
+  uint64_t countdown = every;  // the lines up to the next Kth
   bool kept = false;     // line holds the state the last line shows
   // With --checkpoint: the next checkpoint's cycle, N the last cycle, and
   // the cycle of the last checkpoint or sync written.
@@ -427,8 +477,10 @@ int main(int argc, char** argv) {
     if (pending && !bench->busy()) {
       pending = false;
       line.n = ++n;
+      const bool kth = --countdown == 0;  // n % every == 0, without a division
+      if (kth) countdown = every;
       if (checkpoint || line.cycle < from) continue;
-      if (n % every == 0 || n == steps) {
+      if (kth || n == steps) {
         bench->Take(line);
         bench->Write(line, *out);
         written = n;
@@ -450,7 +502,7 @@ int main(int argc, char** argv) {
     // of its last instruction.
     line.n = n;
     bench->Take(line);
-    out->Put("end,");
+    out->End(Text(out->Line(), "end,"));
     bench->Write(line, *out);
   }
   out->Flush();

@@ -7,12 +7,17 @@
 -- registers: a program word or pin level given from outside between the
 -- edges would make Verilator evaluate the whole core once more per cycle.
 --
--- The program memory is written through the load port (load_clk, one
--- word an edge) before the run, with the words morvelin's PICROM answers;
--- load_early, taken with each word, picks how the core reads it: at Addr
--- in the same cycle as the combinational PICROM answers (0), or at the
--- core's Fetch address into a register on the rising edge of clk, as
--- block RAM reads (1).
+-- The program memory is written through the load port before the run,
+-- with the words morvelin's PICROM answers: the words given at the edges
+-- of clk where load is '1', each at the edge after (every input goes into
+-- a register first, or Verilator evaluates the logic on it whenever it
+-- evaluates the model); the core runs NOPs meanwhile and at the two edges
+-- after (it has done nothing since power-up, and a NOP changes nothing the
+-- reset leaves), then the next two edges reset it. load_early picks how the
+-- core reads the memory: at Addr in the same cycle as the combinational
+-- PICROM answers (0), or at the core's Fetch address into a register on the
+-- rising edge of clk, as block RAM reads (1). One clock: a load clock of its
+-- own made every evaluation of the model look at both.
 --
 -- The pins, as trace_tb drives them: next_driven and next_level, taken
 -- on the rising edge that starts a cycle, say which pins the stimulus
@@ -20,10 +25,11 @@
 -- MCLR, bit 1 T0CKI, pins of their own), 5, 6 and 7, from bit 0 up. An
 -- output of port 6 drives its latch; an input has the stimulus's level, or
 -- where nothing drives it 1 if its pull-up is on or PORT6_HIGH holds it,
--- else 0. Until the first edge, which resets the core, port 6 reads
--- PORT6_HIGH, as it does in trace_tb while the core's registers are still
--- undefined. wires gives the level on each pin as trace_tb's PIN_FILE
--- does, enables the pins the core drives and latches their output latches.
+-- else 0. While the reset's two edges take it, port 6 reads PORT6_HIGH,
+-- as it does in trace_tb, where the core's registers are undefined before
+-- the first edge and every pin an input after it. wires gives the level on
+-- each pin as trace_tb's PIN_FILE does, enables the pins the core drives
+-- and latches their output latches.
 --
 -- Generics:
 --   PART, CONFIG, WDT_CYCLES, WDT_MILLI  the core's (pic12_core.vhd)
@@ -44,15 +50,12 @@ entity fast_top is
     PORT6_HIGH : natural  := 0);
   port (
     clk         : in  std_logic;
-    load_clk    : in  std_logic;
+    load        : in  std_logic;
     load_addr   : in  std_logic_vector(10 downto 0);
     load_data   : in  std_logic_vector(11 downto 0);
     load_early  : in  std_logic;
     next_driven : in  std_logic_vector(31 downto 0);
     next_level  : in  std_logic_vector(31 downto 0);
-    -- the instruction fetched in this cycle: its address and word
-    addr        : out std_logic_vector(10 downto 0);
-    data        : out std_logic_vector(11 downto 0);
     view        : out core_view;                       -- the core's
     -- MCLR high, as trace_tb tells it for its rule of when to end: the pin
     -- of its own and the pins of port 6 that PORT6_HIGH drives high
@@ -61,6 +64,8 @@ entity fast_top is
     wires       : out std_logic_vector(31 downto 0);  -- ports 0, 5, 6, 7
     enables     : out std_logic_vector(23 downto 0);  -- ports 5, 6, 7
     latches     : out std_logic_vector(23 downto 0);  -- ports 5, 6, 7
+    -- '1' where register 7 is the first of them, not a port
+    gpr7        : out std_logic;
     reset_vector : out std_logic_vector(10 downto 0));
 end entity fast_top;
 
@@ -71,7 +76,14 @@ architecture rtl of fast_top is
   type word_table is array (0 to 2047) of std_logic_vector(11 downto 0);
   signal words    : word_table;
   signal early    : std_logic;
-  signal power_on : std_logic := '1';   -- before the first edge
+  -- the load port as the last edge took it
+  signal loading  : std_logic := '1';
+  signal load_at  : std_logic_vector(10 downto 0);
+  signal load_word : std_logic_vector(11 downto 0);
+  -- "00" while loading and an edge after, "01" and "10" the reset's two
+  -- edges, then "11"
+  signal phase    : std_logic_vector(1 downto 0) := "00";
+  signal power_on : std_logic;
   signal address, fetch : std_logic_vector(10 downto 0);
   signal at_addr, fetched, word : std_logic_vector(11 downto 0);
   signal driven, level : std_logic_vector(31 downto 0) := (others => '0');
@@ -81,37 +93,42 @@ architecture rtl of fast_top is
   signal pins     : pin_levels;
   signal drive    : pin_drive;
 begin
-  load : process (load_clk)
-  begin
-    if rising_edge(load_clk) then
-      words(to_integer(unsigned(load_addr))) <= load_data;
-      early <= load_early;
-    end if;
-  end process;
-
   at_addr <= words(to_integer(unsigned(address)));
-  word <= fetched when early = '1' else at_addr;
+  word <= (others => '0') when phase = "00" else
+          fetched when early = '1' else
+          at_addr;
 
   clocked : process (clk)
   begin
     if rising_edge(clk) then
-      power_on <= '0';
+      loading <= load;
+      load_at <= load_addr;
+      load_word <= load_data;
+      early <= load_early;
+      if loading = '1' then
+        words(to_integer(unsigned(load_at))) <= load_word;
+        phase <= "00";
+      elsif phase /= "11" then
+        phase <= std_logic_vector(unsigned(phase) + 1);
+      end if;
       fetched <= words(to_integer(unsigned(fetch)));
       driven <= next_driven;
       level <= next_level;
     end if;
   end process;
 
+  power_on <= phase(0) xor phase(1);
   mclr <= level(0) when driven(0) = '1' else '1';
   t0cki <= level(1) and driven(1);
   pins5 <= level(15 downto 8) and driven(15 downto 8);
   pins7 <= level(31 downto 24) and driven(31 downto 24);
-  port6 : for i in 0 to 7 generate
-    pins6(i) <= OUTSIDE6(i) when power_on = '1' else
-                drive.latch(6)(i) when drive.tris(6)(i) = '0' else
-                level(16 + i) when driven(16 + i) = '1' else
-                drive.pullup6(i) or OUTSIDE6(i);
-  end generate;
+  -- (whole bytes, which the model computes a word at a time, not bit by
+  -- bit)
+  pins6 <= OUTSIDE6 when power_on = '1' else
+           (std_logic_vector(drive.latch(6)) and not std_logic_vector(drive.tris(6))) or
+           (std_logic_vector(drive.tris(6)) and
+            ((level(23 downto 16) and driven(23 downto 16)) or
+             (not driven(23 downto 16) and (std_logic_vector(drive.pullup6) or OUTSIDE6))));
 
   core : entity work.pic12_core
     generic map (PART => PART, CONFIG => CONFIG, WDT_CYCLES => WDT_CYCLES,
@@ -123,8 +140,6 @@ begin
 
   pins <= (ports => (unsigned(pins5), unsigned(pins6), unsigned(pins7)),
            mclr => mclr, t0cki => t0cki);
-  addr <= address;
-  data <= word;
   mclr_high <= '1' when mclr = '1' and (pins6 or not OUTSIDE6) = x"FF" else '0';
   ram_bytes <= std_logic_vector(to_unsigned(gpr_bytes(facts(PART)), 8));
   wires5 <= std_logic_vector((drive.latch(5) and not drive.tris(5)) or
@@ -136,5 +151,6 @@ begin
                   std_logic_vector(drive.tris(5)));
   latches <= std_logic_vector(drive.latch(7)) & std_logic_vector(drive.latch(6)) &
              std_logic_vector(drive.latch(5));
+  gpr7 <= '1' when facts(PART).first_ram = 7 else '0';
   reset_vector <= std_logic_vector(to_unsigned(facts(PART).prog_words - 1, 11));
 end architecture rtl;

@@ -6,8 +6,8 @@ Usage: hdl/formal/cex.py VCD CHECK STEP
 VCD is the waveform prove.sh leaves for a failing check (yosys's simulation
 of the solver's inputs, one clock cycle a step), CHECK the check's name,
 STEP the cycle where it fails. Prints one line per cycle up to STEP: the
-address and the instruction word the solver chose (and what instruction
-that is), then W, STATUS, FSR, OPTION, TMR0 and the pins as the view
+address and word of the instruction that may start (the solver chose the
+memory's words), what instruction that is, then W, STATUS, FSR, OPTION, TMR0 and the pins as the view
 shows them, and whether the core is busy or asleep; then, at STEP, the
 signals of the check, the core's view beside what the checker wanted.
 """
@@ -19,20 +19,20 @@ import mnemonics  # noqa: E402
 
 # The signals beside each check's failure: the view, then the checker's.
 DETAIL = {
-    "pc": ["addr", "want_pc", "busy", "want_busy", "was_fetch"],
+    "pc": ["addr", "want_pc", "busy", "want_busy", "fetched_at", "fetched", "vector_word"],
     "w": ["w", "want_w"],
     "flags": ["status", "want_status"],
     "status": ["status", "want_status"],
-    "ram": ["pick", "ram", "want_ram"],
+    "ram": ["gpr", "gpr_write", "gpr_index", "gpr_value", "writes_ram", "result"],
     "sfr": ["fsr", "want_fsr", "option", "want_option", "tris", "want_tris",
             "latch", "want_latch", "r5", "want_osccal"],
     "ports": ["r5", "r6", "r7", "port_reads", "direction", "tris", "pullup6"],
     "stack": ["addr", "want_pc", "s1", "s2"],
     "tmr0": ["tmr0", "tm_count", "tm_pre", "option"],
     "reset": ["addr", "status", "option", "tris", "fsr"],
-    "wake": ["sleeping", "waking", "snapshot", "asleep", "addr", "was_fetch", "status",
+    "wake": ["sleeping", "waking", "snapshot", "asleep", "addr", "word", "vector_word", "status",
              "option"],
-    "wdt": ["wd_count", "was_timeout", "addr", "want_pc", "was_fetch", "status", "was_status",
+    "wdt": ["wd_count", "was_timeout", "addr", "want_pc", "fetched_at", "status", "was_status",
             "option", "asleep"],
 }
 STATE = ["w", "status", "fsr", "option", "tmr0", "pins", "busy", "asleep"]
@@ -86,10 +86,10 @@ def main():
     if len(sys.argv) != 4 or sys.argv[2] not in DETAIL or not sys.argv[3].isdigit():
         sys.exit("usage: hdl/formal/cex.py VCD CHECK STEP")
     path, check, last = sys.argv[1], sys.argv[2], int(sys.argv[3])
-    changes = read_vcd(path, set(["addr", "data"] + STATE + DETAIL[check]))
+    changes = read_vcd(path, set(["addr", "word"] + STATE + DETAIL[check]))
     print("step addr word %-18s %s" % ("instruction", " ".join(STATE)))
     for step in range(last + 1):
-        word = at(changes, "data", step)
+        word = at(changes, "word", step)
         print("%4d %4s %4s %-18s %s" % (
             step, hex_of(at(changes, "addr", step)), hex_of(word), disassemble(word),
             " ".join(hex_of(at(changes, name, step)) for name in STATE)))

@@ -6,20 +6,24 @@
 //
 // An instruction starts in a cycle where the core's view shows it neither
 // busy (the second cycle of a two-cycle instruction) nor asleep. From the
-// state the view shows as it starts, the checker works out the state the
-// instruction must leave, and compares it with the view one cycle later,
-// when every register holds the result and Addr the next instruction's
-// address. The checker keeps what the view does not show: the stack's
+// state the view shows as it starts, its address and word, the checker
+// works out the state the instruction must leave, and compares it with
+// the view one cycle later, when every register holds the result and the
+// view the next instruction's address. The word must be the one the
+// program memory gave for that address (the pc check); the memory answers
+// on data, in each cycle, the address the core's Fetch gave in the cycle
+// before, the same word at the reset vector every time. The checker keeps
+// what the view does not show: the general purpose registers, the stack's
 // return addresses, TMR0's prescaler, the watchdog's count, the pins as
 // SLEEP found them.
 //
 // Each check is an output, bad_NAME, 1 in a cycle where the view is wrong
 // (hdl/formal/README.md says what each covers); the solver takes one
 // output at a time, and with it only the logic that output depends on.
-// Plain Verilog: the choices the checks leave out (a register to watch
-// that exists, a NOP as the first instruction after a wake-up, no wake-up
-// on pin change while the watchdog runs) are inputs the outputs ignore
-// from the first cycle that breaks them on.
+// Plain Verilog: the choices the checks leave out (a NOP at the reset
+// vector where a wake-up comes, no wake-up on pin change while the
+// watchdog runs, the memory's word at the reset vector always the same)
+// are inputs the outputs ignore from the first cycle that breaks them on.
 //
 // Parameters, the part's facts as hdl/lib/parts.tsv gives them:
 //   WORDS      program words (the reset vector is the last)
@@ -50,16 +54,14 @@ module core_check #(
   parameter WDT = 0
 ) (
   input        clk,
-  input [11:0] data,        // the program word at Addr
+  input [11:0] data,        // the program word at the Fetch before
   input [23:0] pins,        // the levels on ports 5 to 7, as pins_ports
   input        t0cki,       // T0CKI where it is a pin of its own
-  input [6:0]  any_ram,     // in the reset cycle: the register ram checks
   // the checks, in the order prove.sh runs them
   output       bad_pc, bad_w, bad_flags, bad_status, bad_ram, bad_sfr,
   output       bad_ports, bad_stack, bad_tmr0, bad_reset, bad_wake, bad_wdt);
 
   localparam RAM_BYTES = 16 - FIRST_RAM + 16 * BANKS;
-  localparam MAX_GPR = 72;                        // view_ram's registers
   localparam [10:0] MASK = WORDS - 1;
   localparam [7:0] FSR_ONES = ~(32 * BANKS - 1);   // FSR bits that read 1
   // port 5 in the highest bits, as GHDL writes an array (5 to 7)
@@ -67,32 +69,40 @@ module core_check #(
   localparam [23:0] INPUT_ONLY = {8'h00, INPUTS6, 8'h00};
   localparam [23:0] GP2 = FOSC4 ? 24'h000400 : 24'h0;
 
-  // Power-on reset in the first cycle, and never again.
-  reg first = 1, was_first = 0;
+  // Power-on reset in the first two cycles (the core needs two), and
+  // never again.
+  reg [1:0] resets = 0;
+  wire first = resets != 2;
+  reg was_first = 0;
   always @(posedge clk) begin
-    first <= 0;
+    if (first) resets <= resets + 1;
     was_first <= first;
   end
 
   wire [10:0] addr, fetch;
+  wire [11:0] word;
   wire [23:0] latch, direction, tris;
   wire [7:0]  pullup6;
   wire        busy, awake;
   wire [7:0]  w, tmr0, status, fsr, option, r5, r6, r7;
-  wire [8*MAX_GPR-1:0] ram;
+  wire [7:0]  gpr, gpr_value;
+  wire        gpr_write;
+  wire [6:0]  gpr_index;
 
   // The core's record ports as GHDL's Verilog has them: one port per
   // field, an array as one vector with its first element highest. MCLR is
   // held high; the 16C5x's own pin is the only MCLR with the config words
   // the checks use.
   pic12_core dut (
-    .clk(clk), .ce(1'b1), .reset(first), .Data(data), .Addr(addr), .Fetch(fetch),
+    .clk(clk), .ce(1'b1), .reset(first), .Data(data), .Addr(), .Fetch(fetch),
     .pins_ports(pins), .pins_mclr(1'b1), .pins_t0cki(t0cki),
     .drive_latch(latch), .drive_tris(direction), .drive_pullup6(pullup6),
-    .view_busy(busy), .view_awake(awake), .view_w(w), .view_tmr0(tmr0),
+    .view_busy(busy), .view_awake(awake), .view_pc(addr), .view_opcode(word),
+    .view_w(w), .view_tmr0(tmr0),
     .view_status(status), .view_fsr(fsr), .view_option(option),
     .view_r5(r5), .view_r6(r6), .view_r7(r7), .view_tris(tris),
-    .view_ram(ram));
+    .view_gpr(gpr), .view_gpr_write(gpr_write), .view_gpr_index(gpr_index),
+    .view_gpr_value(gpr_value));
   wire asleep = !awake;
   // port n's byte of a 24-bit port vector
   function [4:0] at(input integer n);
@@ -106,23 +116,48 @@ module core_check #(
   wire [23:0] port_reads = ((latch & ~direction) | (pins & direction)) & PORT_PINS;
 
   // The general purpose registers: FIRST_RAM to 0x0F, the same in every
-  // bank, then 0x10 to 0x1F of bank 0, 1, ...: the view's order.
+  // bank, then 0x10 to 0x1F of bank 0, 1, ...: the view's numbers. The
+  // checker keeps what they hold, from power-on (0, as the core declares
+  // them and gpsim starts them) and the writes the view shows, which the
+  // ram check holds to what each instruction must write.
   function is_ram(input [4:0] a);
     is_ram = a >= FIRST_RAM;
   endfunction
   function [6:0] ram_index(input [4:0] a, input [1:0] b);
     ram_index = a < 16 ? a - FIRST_RAM : 16 - FIRST_RAM + 16 * b + a - 16;
   endfunction
+  reg [8*RAM_BYTES-1:0] ram = 0;          // register i in bits 8i to 8i+7
   function [7:0] ram_byte(input [6:0] i);
     integer j;
     begin
       ram_byte = 8'h00;
       for (j = 0; j < RAM_BYTES; j = j + 1)
-        if (i == j) ram_byte = ram[8 * (MAX_GPR - 1 - j) +: 8];
+        if (i == j) ram_byte = ram[8 * j +: 8];
     end
   endfunction
 
-  wire [11:0] op = data;
+  // The word the program memory gave for an address: data answers the
+  // Fetch of the cycle before; the word at the reset vector is the first
+  // the memory gave for it (the core keeps it for the resets).
+  reg [10:0] was_fetch, fetched_at;
+  reg [11:0] fetched;
+  reg        vector_known = 0;
+  reg [11:0] vector_word;
+  always @(posedge clk) begin
+    was_fetch <= fetch;
+    fetched_at <= was_fetch;
+    fetched <= data;
+    if (!vector_known && was_fetch == MASK) begin
+      vector_known <= 1;
+      vector_word <= data;
+    end
+  end
+  // the instruction of this cycle has the word the memory gave for its
+  // address
+  wire fetched_right = fetched_at == addr ? word == fetched
+                                          : addr == MASK && vector_known && word == vector_word;
+
+  wire [11:0] op = word;
   // INDF (0) names the register FSR points at; FSR<6:5> select the bank
   // of 0x10-0x1F for direct and indirect addressing alike.
   wire [4:0] target = op[4:0] == 0 ? fsr[4:0] : op[4:0];
@@ -142,8 +177,10 @@ module core_check #(
       4: f = fsr;
       5: f = PINS5 != 0 ? port_reads[at(5) +: 8] : r5;   // PORTA, or OSCCAL
       6: f = port_reads[at(6) +: 8];
-      7: f = PINS7 != 0 ? port_reads[at(7) +: 8] : is_ram(7) ? ram_byte(0) : 8'h00;
-      default: f = is_ram(target) ? ram_byte(ram_index(target, bank)) : 8'h00;
+      // the general purpose registers as the core reads them; the ram
+      // check holds those reads to what the registers must hold
+      7: f = PINS7 != 0 ? port_reads[at(7) +: 8] : is_ram(7) ? gpr : 8'h00;
+      default: f = is_ram(target) ? gpr : 8'h00;
     endcase
   end
 
@@ -202,11 +239,12 @@ module core_check #(
     end
   end
 
-  // One general purpose register, any, chosen by the solver at power-on.
-  reg [6:0] pick;
-  always @(posedge clk) if (first) pick <= any_ram;
-  wire [7:0] next_ram = to_f && is_ram(target) && ram_index(target, bank) == pick
-                        ? result : ram_byte(pick);
+  wire writes_ram = start && to_f && is_ram(target);
+  integer j;
+  always @(posedge clk)
+    if (gpr_write)
+      for (j = 0; j < RAM_BYTES; j = j + 1)
+        if (gpr_index == j) ram[8 * j +: 8] <= gpr_value;
 
   // The next instruction's address, and whether this one takes two cycles.
   // The stack's two levels start at 0, as the core declares them (and
@@ -236,7 +274,7 @@ module core_check #(
 
   // What the view must show one cycle after an instruction starts.
   reg        was_start = 0;
-  reg [7:0]  want_w, want_status, want_fsr, want_option, want_osccal, want_ram;
+  reg [7:0]  want_w, want_status, want_fsr, want_option, want_osccal;
   reg [23:0] want_tris, want_latch;
   reg [10:0] want_pc;
   reg        want_busy, was_retlw, was_sleep, was_fosc4;
@@ -249,7 +287,6 @@ module core_check #(
     want_osccal <= next_osccal;
     want_tris <= next_tris;
     want_latch <= next_latch;
-    want_ram <= next_ram;
     want_pc <= next_pc;
     want_busy <= two_cycles;
     was_retlw <= is_retlw;
@@ -342,15 +379,14 @@ module core_check #(
   // it must not, in a run that keeps to the choices the checks leave out
   // (kept: every cycle so far kept to them).
 
-  reg [10:0] was_fetch;    // Fetch, the address a memory read on the edge gets
-  always @(posedge clk) was_fetch <= fetch;
   // a pin change ended the sleep of the SLEEP just before: the view shows
   // the wake-up's reset (the wake check has it)
   wire woke = was_sleep && !asleep;
 
-  wire keeps = first || (pick < RAM_BYTES &&
-                         (!waking || data == 12'h000) &&     // a NOP after a wake-up
-                         (WDT == 0 || option[7]));           // no wake-up on pin change with the watchdog
+  wire keeps = first ||
+               ((!waking || vector_word == 12'h000) &&        // a NOP after a wake-up
+                (WDT == 0 || option[7]) &&           // no wake-up on pin change with the watchdog
+                (!vector_known || was_fetch != MASK || data == vector_word));  // one word there
   reg kept = 1;
   always @(posedge clk) kept <= kept && keeps;
   wire run = kept && keeps;
@@ -358,16 +394,23 @@ module core_check #(
   // reset: power-on leaves the reset vector, STATUS 0001 1xxx, OPTION all
   // ones, every pin an input, FSR's missing bits 1, and W and every
   // general purpose register 0, as the core declares them (the data sheets
-  // leave them unknown; gpsim starts them at 0)
+  // leave them unknown; gpsim starts them at 0: the ram check reads them)
   assign bad_reset = run && was_first &&
     (addr != MASK || status[7:3] != 5'b00011 || option != 8'hFF ||
      (tris & PORT_PINS) != PORT_PINS || (fsr & FSR_ONES) != FSR_ONES || busy || asleep ||
-     w != 8'h00 || ram != 0);
+     w != 8'h00);
   assign bad_w = run && was_start && w != want_w;
   assign bad_flags = run && was_start && status[2:0] != want_status[2:0];
   assign bad_status = run && was_start &&
     (status[4:3] != want_status[4:3] || (!woke && status[7:5] != want_status[7:5]));
-  assign bad_ram = run && was_start && ram_byte(pick) != want_ram;
+  // ram: the register an instruction names reads what was last written
+  // there, and the instruction writes its result there where it goes to
+  // f, nothing elsewhere and at no other time (so that what the checker
+  // keeps of the writes is what the registers must hold)
+  assign bad_ram = run &&
+    ((start && is_ram(target) && gpr != ram_byte(ram_index(target, bank))) ||
+     gpr_write != writes_ram ||
+     (writes_ram && (gpr_index != ram_index(target, bank) || gpr_value != result)));
   // GP2 drives the clock while FOSC4 is on, whatever its latch holds
   wire [23:0] latched = PORT_PINS & ~(was_fosc4 || (FOSC4 && r5[0]) ? GP2 : 24'h0);
   assign bad_sfr = run && was_start &&
@@ -383,25 +426,25 @@ module core_check #(
      pullup6 != (option[6] ? 8'h00 : PULLUPS6));
   // pc: the next address, the cycles each instruction takes, no cycle
   // where the core starts nothing but the second of a two-cycle
-  // instruction and sleep, and Fetch a cycle early the address an
-  // instruction starts from
+  // instruction and sleep, and each instruction with the word the memory
+  // gave for its address
   assign bad_pc = run &&
     ((was_start && ((!was_retlw && !woke && addr != want_pc) || busy != want_busy)) ||
      (!first && !slept && (asleep || (busy && !(was_start && want_busy)))) ||
-     (start && addr != was_fetch));
+     (start && !fetched_right));
   assign bad_stack = run && was_start && was_retlw && addr != want_pc;
   assign bad_tmr0 = run && !first && tm_known && tmr0 != tm_count;
   // wake: asleep until a wake-up pin changes with GPWU clear; then the
   // reset vector with STATUS 1001 0uuu, and the reset's OPTION and TRIS
   assign bad_wake = run &&
     ((sleeping && (waking ? asleep || busy || addr != MASK || status[7:3] != 5'b10010 ||
-                            was_fetch != MASK
+                            !fetched_right
                           : !asleep)) ||
      (was_waking && (addr != 11'd0 || option != 8'hFF || (tris & PORT_PINS) != PORT_PINS)));
   // wdt: a timeout resets the part as the reset table says, and nothing
   // else ends an instruction early or a sleep
   assign bad_wdt = run && WDT != 0 &&
-    ((start && addr != was_fetch) ||
+    ((start && !fetched_right) ||
      (was_timeout ? addr != MASK || busy || asleep || status[7:4] != 4'b0000 ||
                     status[3] != (was_asleep ? 1'b0 : was_status[3]) ||
                     option != 8'hFF || (tris & PORT_PINS) != PORT_PINS

@@ -162,7 +162,7 @@ class Prover:
         chparam = " ".join(f"-set {name} {value}" for name, value in checker.items())
         run(["yosys", "-q", "-l", "yosys.log", "-p",
              f"read_verilog core.v; read_verilog {FORMAL}/isa.v {FORMAL}/core_check.v; "
-             f"chparam {chparam} core_check; prep -flatten -top core_check; async2sync; "
+             f"chparam {chparam} core_check; prep -flatten -top core_check; memory_map; async2sync; "
              "zinit -all; dffunmap; write_rtlil design.il; opt -full; techmap; opt -fast; "
              "dffunmap; abc -g AND -fast; setundef -anyseq; opt_clean; "
              "write_aiger -miter -I -zinit -no-startoffset -map design.map design.aig"],
@@ -231,7 +231,7 @@ class Prover:
                            cwd=folder)
         run(["yosys", "-q", "-l", "yosys.log", "-p",
              f"read_verilog decode.v; read_verilog {FORMAL}/isa.v {FORMAL}/decode_check.v; "
-             "prep -flatten -top decode_check; "
+             "prep -flatten -top decode_check; memory_map; "
              "sat -prove differs 0 -show-inputs -show differs -dump_vcd decode.vcd"],
             "sat.log", folder)
         log = (folder / "yosys.log").read_text(errors="replace")

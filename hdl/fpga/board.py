@@ -52,20 +52,25 @@ sys.path.insert(0, str(HERE.parent / "lib"))
 import parts  # noqa: E402
 
 # Each device: its nextpnr options, its board's pin file, the board's clock,
-# its package in icestorm's database of package pins, the board, and how
-# the board takes a bitstream into the FPGA's SRAM (iceprog -S), or None
-# where it cannot as sold.
-Device = collections.namedtuple("Device", "nextpnr pcf clock package board sram")
+# its package in icestorm's database of package pins, the board, how the
+# board takes a bitstream into the FPGA's SRAM (iceprog -S), or None where
+# it cannot as sold, and the reason the device runs no more than two board
+# clocks an instruction cycle, or None where it runs one.
+Device = collections.namedtuple("Device", "nextpnr pcf clock package board sram slow")
 DEVICES = {
     "hx8k": Device(["--hx8k", "--package", "ct256"], "hx8k.pcf", 12_000_000, "8k-ct256",
                    "the iCE40-HX8K breakout board",
-                   "with jumpers J6:1-2 and J6:3-4, J7 off (its flash: J7:1-2, J6:2-4, J6:1-3)"),
+                   "with jumpers J6:1-2 and J6:3-4, J7 off (its flash: J7:1-2, J6:2-4, J6:1-3)",
+                   None),
     "up5k": Device(["--up5k", "--package", "sg48"], "up5k.pcf", 12_000_000, "5k-sg48",
                    "the iCEBreaker",
                    "once its solder jumpers J15 and J16 are changed over and J18 is open, "
-                   "as its schematic's notes say"),
+                   "as its schematic's notes say",
+                   "an instruction cycle of one board clock reads the pins half a clock after "
+                   "its edge (pic12_system.vhd), too short for the UP5K's logic (10 MHz, "
+                   "measured): two board clocks a cycle at least"),
     "hx1k": Device(["--hx1k", "--package", "tq144"], "hx1k.pcf", 12_000_000, "1k-tq144",
-                   "the iCEstick", None),
+                   "the iCEstick", None, None),
 }
 # icestorm's own Python module, installed with the tools (fpga-icestorm),
 # is the one list of the package pins a device has.
@@ -94,6 +99,10 @@ def setup(args):
     if fosc > limit:
         sys.stderr.write(f"{args.script}: --fosc {fosc} is above {limit} Hz, 4 times the board's "
                          "clock: the core makes at most one instruction cycle a clock (--fosc max)\n")
+        sys.exit(2)
+    if chosen.slow and fosc > limit // 2:
+        sys.stderr.write(f"{args.script}: --fosc {fosc} is above {limit // 2} Hz on the "
+                         f"{args.device}: {chosen.slow}\n")
         sys.exit(2)
     # Instruction cycles per board clock, Fosc / 4 over the clock, in lowest terms.
     common = math.gcd(fosc, limit)

@@ -7,9 +7,19 @@
 --
 -- After configuration a power-on reset holds the core for POWER_ON board
 -- clocks (hdl/fpga/board.sh says how many, and why); every pin is an
--- input while it holds. The pins' levels reach the core through
--- two flip-flops each, since the world outside changes them at any time;
--- a change is seen two board clocks after it comes.
+-- input while it holds.
+--
+-- The pins' levels reach the core through a flip-flop each, since the
+-- world outside changes them at any time; the instruction that starts at
+-- a board clock edge reads the level the pin had at that edge (a change
+-- just before it: the trace's rule that a change in cycle C is read by
+-- the instruction starting in C), or half a board clock after it where
+-- some instruction cycles last one board clock. One flip-flop, and half a
+-- clock at most, because an instruction reads a pin that the one before
+-- stopped driving (TRIS): the core's own latch drove it up to the edge
+-- between them, and only a level taken after that edge and before the
+-- next one that ends the cycle is the world's. The flip-flop's output has
+-- the rest of the board clock to settle before the core takes it.
 --
 -- Generics:
 --   PART, CONFIG, WDT_CYCLES, WDT_MILLI  as for pic12_core: the part, the
@@ -42,7 +52,9 @@ architecture rtl of pic12_system is
   -- every flip-flop of an iCE40 is 0 after configuration
   signal powered : natural range 0 to POWER_ON := 0;
   signal reset, ce, enable : std_logic;
-  signal sampled, levels : pin_levels;
+  -- every instruction cycle lasts two board clocks or more
+  constant TWO_CLOCKS : boolean := MODULUS >= 2 * STEP;
+  signal levels : pin_levels;
   signal core_drive : pin_drive;
   signal fetch : std_logic_vector(10 downto 0);
   signal data : std_logic_vector(11 downto 0);
@@ -55,10 +67,15 @@ begin
       if powered < POWER_ON then
         powered <= powered + 1;
       end if;
-      sampled <= pins;
-      levels <= sampled;
     end if;
   end process;
+
+  at_edge : if TWO_CLOCKS generate
+    levels <= pins when rising_edge(clk);
+  end generate;
+  between_edges : if not TWO_CLOCKS generate
+    levels <= pins when falling_edge(clk);
+  end generate;
 
   rate : entity work.clock_enable
     generic map (STEP => STEP, MODULUS => MODULUS)

@@ -26,9 +26,11 @@ stimulus  reads FILE, a stimulus file as hdl/trace.sh takes it, for the
           for the harnesses: RTL as "clock port bit level" lines
           (ports_tb.vhd), CHIP as "clock pin level" (ports_tb.cpp, the pin
           numbered in hdl/lib/parts.py's order). The system reads its pins
-          through two flip-flops: a change at cycle C comes at board clock
-          start(C) - 1, and the instruction starting in cycle C is the
-          first to see it, as in the trace testbench.
+          through a flip-flop, at the board clock's edge or half a clock
+          after it (pic12_system.vhd): a change at cycle C comes in board
+          clock start(C), before the edge where C starts, and the
+          instruction starting in cycle C is the first to see it, as in
+          the trace testbench.
 compare   reads what the RTL (ports_tb.vhd), yosys's netlist and the design
           read back from the bitstream (ports_tb.cpp) drove, and fails
           unless the three drove every pin alike at every board clock, the
@@ -102,7 +104,7 @@ def stimulus(build, path, given, rtl, chip):
         print("cycle,pin,level", file=given_file)
         for change in changes:
             print(f"{change.cycle},{change.pin},{change.level}", file=given_file)
-    events = [(0 if change.cycle == 0 else build.start(change.cycle) - 1, change.pin, change.level)
+    events = [(0 if change.cycle == 0 else build.start(change.cycle), change.pin, change.level)
               for change in changes]
     order = list(build.pins)
     with open(rtl, "w") as rtl_file, open(chip, "w") as chip_file:

@@ -29,7 +29,9 @@
 -- with std_logic_vector ports: the configurations trace_stdlogic and
 -- trace_viewlogic bind it. With EARLY_FETCH the ROM is read at the core's
 -- Fetch address into a register on the rising edge, as block RAM reads
--- (hdl/fpga/memory_bram.vhd), and not at Addr in the same cycle.
+-- (hdl/fpga/memory_bram.vhd), and not at Addr in the same cycle. The
+-- general purpose registers that the trace shows are the testbench's copy,
+-- kept from the writes the core's view shows.
 library ieee;
 use ieee.std_logic_1164.all;
 use ieee.numeric_std.all;
@@ -59,6 +61,7 @@ architecture sim of trace_tb is
   end component;
 
   constant RAM_BYTES : natural := gpr_bytes(facts(PART));
+  type ram_copy is array (0 to RAM_BYTES - 1) of std_logic_vector(7 downto 0);
   -- the pins of port 6 that read 1 when nothing drives them, whatever
   -- OPTION says
   constant HIGH6     : std_logic_vector(7 downto 0) :=
@@ -89,6 +92,7 @@ architecture sim of trace_tb is
   signal busy, asleep : std_logic;
   signal w, tmr0, status, fsr, option, r5, r6, r7 :
     std_logic_vector(7 downto 0);
+  signal copy : ram_copy := (others => x"00");
   signal ram : std_logic_vector(8 * RAM_BYTES - 1 downto 0);
 
   -- v as lower-case hex digits, most significant first
@@ -137,12 +141,15 @@ begin
   option <= std_logic_vector(view.option);
   r5 <= std_logic_vector(view.r5);
   r6 <= std_logic_vector(view.r6);
-  r7 <= std_logic_vector(view.r7);
+  -- register 7 is a port, or the first general purpose register
+  r7 <= copy(0) when facts(PART).first_ram = 7 else std_logic_vector(view.r7);
   tris5 <= std_logic_vector(view.tris(5));
   tris6 <= std_logic_vector(view.tris(6));
   tris7 <= std_logic_vector(view.tris(7));
+  copy(view.gpr_index) <= std_logic_vector(view.gpr_value)
+    when rising_edge(clk) and view.gpr_write;
   each_ram_byte : for i in 0 to RAM_BYTES - 1 generate
-    ram(8 * i + 7 downto 8 * i) <= std_logic_vector(view.ram(i));
+    ram(8 * i + 7 downto 8 * i) <= copy(i);
   end generate;
 
   -- Port 6's pins: an output drives its latch, whatever the stimulus does
@@ -240,9 +247,10 @@ begin
     if PIN_FILE /= "" then
       file_open(pins_out, PIN_FILE, write_mode);
     end if;
-    -- Reset settles before the clock edge that takes it.
+    -- Reset settles before the two clock edges that take it.
     reset <= '1';
     wait for 5 ns;
+    tick;
     tick;
     reset <= '0';
     wait for 5 ns;
@@ -256,8 +264,8 @@ begin
       if busy = '0' and asleep = '0' then
         pending := true;
         started_at := cycle;
-        pc := addr;
-        word := data;
+        pc := std_logic_vector(view.pc);
+        word := std_logic_vector(view.opcode);
       end if;
       tick;
       cycle := cycle + 1;

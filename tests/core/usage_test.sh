@@ -42,6 +42,7 @@ cases=(
   "hdl/fpga/build.sh|--device ice40 $counter p16c54 out|2|unknown device 'ice40'"
   "hdl/fpga/build.sh|--fosc 48000001 $counter p16c54 out|2|--fosc 48000001 is above 48000000 Hz, 4 times the board's clock"
   "hdl/fpga/build.sh|--fosc fast $counter p16c54 out|2|--fosc takes the oscillator's frequency in Hz"
+  "hdl/fpga/build.sh|--device up5k --fosc max $counter p16c54 out|2|--fosc 48000000 is above 24000000 Hz on the up5k: an instruction cycle of one board clock"
   "hdl/fpga/compare.sh||2|usage: hdl/fpga/compare.sh "
   "hdl/fpga/compare.sh|$missing p16c54 0|2|CYCLES must be a whole number from 1 to 1000000000, not '0'"
   "hdl/fpga/compare.sh|--fosc 60000000 $counter p16c54 10|2|--fosc 60000000 is above 48000000 Hz"

@@ -10,11 +10,11 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 
 # what the change breaks | sed expression over hdl/core/*.vhd | part | check
 mutants=(
-  "a flag: ADDWF's digit carry from bit 4 of the sum|s/half_carry <= add_low(4);/half_carry <= add_sum(4);/|p10f200|flags"
-  "a destination: d = 1 sends a byte operation's result to W as well|/Byte-oriented/,/end if/s/w_dest := opcode(5) = '0';/w_dest := true;/|p10f200|w"
-  "a page bit: GOTO loses PA1|s/jump_to := page & word(8 downto 0);/jump_to := '0' \\& page(0) \\& word(8 downto 0);/|p16c57|pc"
+  "a flag: ADDWF's digit carry from bit 4 of the sum|s/add_low(4) when does.carry_add/add_sum(4) when does.carry_add/|p10f200|flags"
+  "a destination: d = 1 sends a byte operation's result to W as well|s/(does.by_d and opcode(5) = '0')/does.by_d/|p10f200|w"
+  "a page bit: GOTO loses PA1|s/(page & word(8 downto 0)) and PC_MASK when op_goto/('0' \\& page(0) \\& word(8 downto 0)) and PC_MASK when op_goto/|p16c57|pc"
   "a stack level: RETLW leaves level 1 as it was|s/stack1 <= stack2;/stack1 <= stack1;/|p10f200|stack"
-  "banking: registers 0x10-0x1F read from the bank FSR<5:4> selects|s/fsr_bank <= to_integer(fsr_reg(6 downto 5))/fsr_bank <= to_integer(fsr_reg(5 downto 4))/|p16c57|ram"
+  "banking: registers 0x10-0x1F in the bank FSR<5:4> selects|s/return to_integer(fsr_value(6 downto 5)) mod/return to_integer(fsr_value(5 downto 4)) mod/|p16c57|ram"
   "the watchdog: CLRWDT does not start its count again|s/clear <= do_sleep or do_clrwdt or/clear <= do_sleep or/|p10f200|wdt"
   "the wake-up: GPWU set lets a pin change wake the part|s/and option(7) = '0' and/and option(7) = '1' and/|p12f509|wake"
 )
