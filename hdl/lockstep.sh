@@ -16,10 +16,12 @@ usage="usage: hdl/lockstep.sh [--fast [--checkpoint K]|--both] [--stimulus FILE]
 help="Runs IMAGE (prog finds prog.HEX, else prog.hex) as PART, a part gpsim has,
 for N instructions on the bundled core (through morvelin's ROM in the flavour
 given, viewlogic by default) and in gpsim 0.31, and compares the two traces
-line by line. At the first line that differs it names the instruction and the
-columns, shows both lines and ends with status 1; where gpsim departs from the
-data sheets, the core's line there is checked against the data sheets instead.
-MORVELIN names the converter (default build/morvelin).
+line by line, all N. At the first line that differs it names the instruction and
+the columns, shows both lines and ends with status 1. Where gpsim departs from
+the data sheets, the core's line there is checked against the data sheets
+instead, gpsim is given the core's state and the comparison goes on; the last
+line says how many instructions matched and each departure followed. MORVELIN
+names the converter (default build/morvelin).
 
 options:
   --fast            the core compiled by Verilator instead of GHDL
