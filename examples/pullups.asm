@@ -1,11 +1,12 @@
 ; Port corners of a PIC16F505: RC5 stays T0CKI's input while T0CS is 1,
 ; whatever TRIS and the latch say, and a read-only COMF PORTC, W leaves it
 ; so, until a TRIS after T0CS is cleared gives it back. Then, in a loop,
-; RB4 (an I/O pin with the internal oscillator), RB0, RB1 and RB3 keep the
-; level they had when they turn into inputs while the weak pull-ups are
-; on, and fall to the pins' level when the pull-ups go off. Before the
-; loop, register 0x0F written directly while FSR selects bank 3 is the one
-; register 0x0F of every bank.
+; RB4 (an I/O pin with the internal oscillator), RB0, RB1 and RB3, with
+; nothing driving them from outside, read 1 as inputs while the weak
+; pull-ups are on, whether they drove 1 or 0 as outputs before, and 0 once
+; the pull-ups go off; a write to the latch leaves what an input pin reads
+; as it is. Before the loop, register 0x0F written directly while FSR
+; selects bank 3 is the one register 0x0F of every bank.
         processor 16F505
         #include <p16f505.inc>
         __config  _IntRC_OSC_RB4EN & _WDT_OFF & _CP_OFF & _MCLRE_OFF
@@ -50,7 +51,7 @@ loop:
         movf    PORTB, W
         movwf   SEEN
         movlw   0x3f
-        tris    PORTB           ; inputs: the pulled-up pins stay at 1
+        tris    PORTB           ; inputs: the pulled-up pins read 1
         movf    PORTB, W
         movwf   SEEN
         movlw   b'11011111'     ; pull-ups off
@@ -63,7 +64,7 @@ loop:
         movlw   b'10011111'     ; pull-ups on with the outputs at 0
         option
         movlw   0x3f
-        tris    PORTB           ; inputs that stay at 0
+        tris    PORTB           ; inputs: the pulled-up pins read 1
         movf    PORTB, W
         movwf   SEEN
         movlw   0x10
