@@ -131,11 +131,17 @@ cd "$work"
 run[name]=$(basename "${run[image]}")
 [[ ${run[name]} == *.* ]] || run[name]=${run[name]}.HEX
 core_prepare run image_setup "$converter"
-core_trace run image_setup >states.csv
-# the records of checkpoints are states, not instructions: no words
+# The records of checkpoints are states, not instructions: no words. The
+# compiled core writes the words itself, from words.py's table, at its own
+# speed.
 if [ -n "${run[checkpoint]}" ]; then
-  mv states.csv lines.csv
+  core_trace run image_setup >lines.csv
+elif [ "${run[engine]}" = fast ]; then
+  python3 "$hdl/sim/words.py" "${listing[@]}" --table words.txt
+  run[words]=words.txt
+  core_trace run image_setup >lines.csv
 else
+  core_trace run image_setup >states.csv
   python3 "$hdl/sim/words.py" "${listing[@]}" states.csv >lines.csv
 fi
 [ -z "$pins" ] || python3 "$hdl/sim/pinwave.py" --part "${run[part]}" --fosc "${run[fosc]}" \

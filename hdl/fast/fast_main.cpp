@@ -40,6 +40,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Vfast_top.h"
@@ -53,7 +54,7 @@ namespace {
 
 const char kUsage[] =
     "usage: fast_core [--stimulus FILE] [--early-fetch] [--watchdog] [--every K] [--from C] "
-    "[--checkpoint K] [--wave FILE.vcd] [--pins FILE] WORDS N\n";
+    "[--checkpoint K] [--wave FILE.vcd] [--pins FILE] [--words FILE] WORDS N\n";
 
 [[noreturn]] void Fail(int status, const char* what, const char* detail = "") {
   std::fprintf(stderr, "fast_core: %s%s\n", what, detail);
@@ -87,6 +88,32 @@ std::vector<uint16_t> ReadWords(const char* path) {
   return words;
 }
 
+// The trace's last columns, as hdl/sim/words.py --table writes them: the
+// text of the mnemonic column for each of the 4096 codes, then, where the
+// program has a listing, of the label column for each of the 2048
+// addresses, a line each, quoted for CSV already.
+struct Words {
+  std::vector<std::string> mnemonic, label;
+};
+
+Words ReadWordTable(const char* path) {
+  std::FILE* file = std::fopen(path, "r");
+  if (file == nullptr) Fail(1, "cannot read the words in ", path);
+  Words words;
+  char text[512];
+  while (std::fgets(text, sizeof text, file) != nullptr) {
+    const size_t length = std::strlen(text);
+    if (length == 0 || text[length - 1] != '\n') Fail(1, "a line too long in ", path);
+    auto& column = words.mnemonic.size() < 4096 ? words.mnemonic : words.label;
+    column.emplace_back(text, length - 1);
+  }
+  std::fclose(file);
+  if (words.mnemonic.size() != 4096 || (!words.label.empty() && words.label.size() != 2048)) {
+    Fail(1, "4096 mnemonics and none or 2048 labels wanted in ", path);
+  }
+  return words;
+}
+
 std::vector<Change> ReadChanges(const char* path) {
   std::FILE* file = std::fopen(path, "r");
   if (file == nullptr) Fail(1, "cannot read the stimulus ", path);
@@ -110,7 +137,7 @@ std::vector<Change> ReadChanges(const char* path) {
 // writing a line then costs less than running a cycle of the core.
 class Output {
  public:
-  static const size_t kLine = 256;
+  static const size_t kLine = 1536;
   ~Output() { Flush(); }
   char* Line() {
     if (used_ + kLine > sizeof buffer_) Flush();
@@ -270,10 +297,10 @@ class Bench {
   bool asleep() const { return top_.view_awake == 0; }
   uint16_t addr() const { return top_.view_pc; }
   uint16_t data() const { return top_.view_opcode; }
-  uint32_t wires() const { return top_.wires; }
-  uint32_t enables() const { return top_.enables; }
+  uint8_t port6() const { return top_.port6; }
   uint32_t tris() const { return top_.view_tris; }
   uint32_t latches() const { return top_.latches; }
+  uint32_t directions() const { return top_.directions; }
 
   void Take(Line& line) const {
     // the record view as GHDL flattens it: an array's first element in
@@ -300,9 +327,14 @@ class Bench {
     }
     *at++ = ',';
     for (unsigned i = 0; i < ram_bytes_; ++i) at = Hex2(at, line.ram[i]);
+    if (words_ != nullptr) {
+      at = Column(at, words_->mnemonic[line.word & 0xFFF]);
+      if (!words_->label.empty()) at = Column(at, words_->label[line.pc & 0x7FF]);
+    }
     *at++ = '\n';
     out.End(at);
   }
+  void SetWords(const Words* words) { words_ = words; }
 
  private:
   void Cycle() {
@@ -331,6 +363,13 @@ class Bench {
   std::unique_ptr<VerilatedVcdC> vcd_;
   uint64_t edges_ = 0;
 #endif
+  static char* Column(char* at, const std::string& text) {
+    *at++ = ',';
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+  }
+
+  const Words* words_ = nullptr;
   unsigned ram_bytes_ = 0;
   bool gpr7_ = false;
   // the copy of the registers, room for every number the view's 7 bits give
@@ -352,6 +391,7 @@ int main(int argc, char** argv) {
   const char* stimulus = nullptr;
   const char* wave = nullptr;
   const char* pins = nullptr;
+  const char* word_table = nullptr;
   bool early = false, watchdog = false;
   uint64_t every = 1, from = 0, checkpoint = 0;
   int i = 1;
@@ -364,6 +404,8 @@ int main(int argc, char** argv) {
       wave = argv[++i];
     } else if (std::strcmp(option, "--pins") == 0 && has_value) {
       pins = argv[++i];
+    } else if (std::strcmp(option, "--words") == 0 && has_value) {
+      word_table = argv[++i];
     } else if (std::strcmp(option, "--every") == 0 && has_value) {
       every = Count(argv[++i]);
       if (every == 0) Fail(2, "K must be a whole number from 1: ", argv[i]);
@@ -387,9 +429,14 @@ int main(int argc, char** argv) {
   const std::vector<uint16_t> words = ReadWords(argv[i]);
   const std::vector<Change> changes = stimulus ? ReadChanges(stimulus) : std::vector<Change>();
 
+  const Words columns = word_table ? ReadWordTable(word_table) : Words();
+
   auto bench = std::make_unique<Bench>(words, early, wave);
+  if (word_table) bench->SetWords(&columns);
   auto out = std::make_unique<Output>();
-  out->End(Text(out->Line(), "n,cycle,pc,opcode,w,tmr0,status,fsr,r5,r6,r7,option,tris5,tris6,tris7,ram\n"));
+  char* header = Text(out->Line(), "n,cycle,pc,opcode,w,tmr0,status,fsr,r5,r6,r7,option,tris5,tris6,tris7,ram");
+  if (word_table) header = Text(header, columns.label.empty() ? ",mnemonic" : ",mnemonic,label");
+  out->End(Text(header, "\n"));
 
   // The pins the stimulus drives, and their levels, per port as trace_tb
   // numbers them; next, the first change not yet given.
@@ -423,12 +470,21 @@ int main(int argc, char** argv) {
   };
   auto write_pins = [&](uint64_t now, bool always = false) {
     if (pin_file == nullptr) return;
-    const uint64_t state[4] = {bench->wires(), bench->enables(), bench->tris(), bench->latches()};
+    // ports 5, 6, 7 from the highest byte, as trace_tb writes them, the
+    // pins of their own above: a pin the core drives has its latch's level,
+    // another what the stimulus gives it, or 0 (port 6 as the model says)
+    const uint64_t inputs = in_order(bench->directions()), latches = in_order(bench->latches());
+    uint64_t wires = ((driven[0] & 1) ? level[0] & 1 : 1) | (level[0] & driven[0] & 2);
+    for (int port = 5; port <= 7; ++port) {
+      const int shift = 8 * (7 - port);
+      const uint64_t outside = port == 6 ? bench->port6() : level[port] & driven[port];
+      const uint64_t pin = port == 6 ? outside : ((latches & ~inputs) >> shift | (outside & inputs >> shift));
+      wires = wires << 8 | (pin & 0xFF);
+    }
+    const uint64_t state[4] = {wires, ~inputs & 0xFFFFFF, bench->tris(), latches};
     if (!always && std::memcmp(state, shown, sizeof shown) == 0) return;
-    // own pins first, then ports 5, 6, 7, as trace_tb writes them
     std::fprintf(pin_file, "%" PRIu64 " %08" PRIx64 " %06" PRIx64 " %06" PRIx64 " %06" PRIx64 "\n",
-                 now, (state[0] & 0xFF) << 24 | in_order(state[0] >> 8), in_order(state[1]), state[2],
-                 in_order(state[3]));
+                 now, state[0], state[1], state[2], state[3]);
     std::memcpy(shown, state, sizeof shown);
   };
 

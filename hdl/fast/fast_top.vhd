@@ -27,14 +27,18 @@
 -- where nothing drives it 1 if its pull-up is on or PORT6_HIGH holds it,
 -- else 0. While the reset's two edges take it, port 6 reads PORT6_HIGH,
 -- as it does in trace_tb, where the core's registers are undefined before
--- the first edge and every pin an input after it. wires gives the level on
--- each pin as trace_tb's PIN_FILE does, enables the pins the core drives
--- and latches their output latches.
+-- the first edge and every pin an input after it. port6 gives port 6's
+-- levels and, with WRITE_PINS, latches and directions the output latches
+-- and which pins they drive (0), from which fast_main.cpp works out the
+-- pins as trace_tb's PIN_FILE gives them.
 --
 -- Generics:
 --   PART, CONFIG, WDT_CYCLES, WDT_MILLI  the core's (pic12_core.vhd)
 --   PORT6_HIGH  the pins of port 6 that the world outside drives high (an
 --               MCLR pin), as trace_tb's generic of that name
+--   WRITE_PINS  whether latches and directions are given, for a run that
+--               writes the pins: an output costs the model time every cycle
+--               (3% on a tight loop), so it is 0 without
 library ieee;
 use ieee.std_logic_1164.all;
 use ieee.numeric_std.all;
@@ -47,7 +51,8 @@ entity fast_top is
     CONFIG     : natural  := 0;
     WDT_CYCLES : positive := 18000;
     WDT_MILLI  : natural  := 0;
-    PORT6_HIGH : natural  := 0);
+    PORT6_HIGH : natural  := 0;
+    WRITE_PINS : boolean  := false);
   port (
     clk         : in  std_logic;
     load        : in  std_logic;
@@ -61,9 +66,9 @@ entity fast_top is
     -- of its own and the pins of port 6 that PORT6_HIGH drives high
     mclr_high   : out std_logic;
     ram_bytes   : out std_logic_vector(7 downto 0);   -- the part's registers
-    wires       : out std_logic_vector(31 downto 0);  -- ports 0, 5, 6, 7
-    enables     : out std_logic_vector(23 downto 0);  -- ports 5, 6, 7
+    port6       : out std_logic_vector(7 downto 0);
     latches     : out std_logic_vector(23 downto 0);  -- ports 5, 6, 7
+    directions  : out std_logic_vector(23 downto 0);  -- ports 5, 6, 7
     -- '1' where register 7 is the first of them, not a port
     gpr7        : out std_logic;
     reset_vector : out std_logic_vector(10 downto 0));
@@ -88,7 +93,6 @@ architecture rtl of fast_top is
   signal at_addr, fetched, word : std_logic_vector(11 downto 0);
   signal driven, level : std_logic_vector(31 downto 0) := (others => '0');
   signal pins5, pins6, pins7 : std_logic_vector(7 downto 0);
-  signal wires5, wires7 : std_logic_vector(7 downto 0);
   signal mclr, t0cki : std_logic;
   signal pins     : pin_levels;
   signal drive    : pin_drive;
@@ -142,15 +146,11 @@ begin
            mclr => mclr, t0cki => t0cki);
   mclr_high <= '1' when mclr = '1' and (pins6 or not OUTSIDE6) = x"FF" else '0';
   ram_bytes <= std_logic_vector(to_unsigned(gpr_bytes(facts(PART)), 8));
-  wires5 <= std_logic_vector((drive.latch(5) and not drive.tris(5)) or
-                             (unsigned(pins5) and drive.tris(5)));
-  wires7 <= std_logic_vector((drive.latch(7) and not drive.tris(7)) or
-                             (unsigned(pins7) and drive.tris(7)));
-  wires <= wires7 & pins6 & wires5 & "000000" & t0cki & mclr;
-  enables <= not (std_logic_vector(drive.tris(7)) & std_logic_vector(drive.tris(6)) &
-                  std_logic_vector(drive.tris(5)));
+  port6 <= pins6;
   latches <= std_logic_vector(drive.latch(7)) & std_logic_vector(drive.latch(6)) &
-             std_logic_vector(drive.latch(5));
+             std_logic_vector(drive.latch(5)) when WRITE_PINS else (others => '0');
+  directions <= std_logic_vector(drive.tris(7)) & std_logic_vector(drive.tris(6)) &
+                std_logic_vector(drive.tris(5)) when WRITE_PINS else (others => '0');
   gpr7 <= '1' when facts(PART).first_ram = 7 else '0';
   reset_vector <= std_logic_vector(to_unsigned(facts(PART).prog_words - 1, 11));
 end architecture rtl;

@@ -102,8 +102,9 @@ fast_prepare() {  # run, image facts
   local -a generics
   local traced=false
   # fast_top's generics: the testbench's but WATCHDOG, which fast_options
-  # gives the C++ testbench
+  # gives the C++ testbench, and WRITE_PINS where the run writes the pins
   read -ra generics <<<"${fast_setup[core]} ${fast_setup[testbench]/WATCHDOG=*/}"
+  [ "${fast_run[pins]}" != yes ] || generics+=(WRITE_PINS=true)
   [[ ${fast_run[wave]} != *.vcd ]] || traced=true
   fast_build "$traced" "${generics[@]}"
   { analyse_synth --std=08 && ghdl -a --std=08 "${fast_run[name]}.VHD" &&
@@ -120,6 +121,7 @@ compiled_trace() {  # run, image facts
   [ -z "${compiled_run[from]}" ] || options+=(--from "${compiled_run[from]}")
   [ -z "${compiled_run[checkpoint]}" ] || options+=(--checkpoint "${compiled_run[checkpoint]}")
   [ -z "${compiled_run[wave]}" ] || options+=(--wave "${compiled_run[wave]}")
+  [ -z "${compiled_run[words]:-}" ] || options+=(--words "${compiled_run[words]}")
   "$core" "${options[@]}" program.hex "${compiled_run[steps]}" ||
     fail "the compiled core failed on $(run_case "$1")"
 }

@@ -6,6 +6,12 @@ label, quoted where a comma is in them; the columns before stay as they
 are.
 
 Usage: words.py [--listing FILE.lst] TRACE
+       words.py [--listing FILE.lst] --table OUT
+
+With --table, OUT gets the two columns' texts for the compiled core to
+write itself (hdl/fast/fast_main.cpp --words): the mnemonic column of each
+of the 4096 codes, then with a listing the label column of each of the 2048
+addresses, a line each, quoted for CSV as in a trace.
 
 FILE.lst is gpasm's listing of the program (gpasm writes it beside the
 image): a label is a name at the start of a source line that has an
@@ -14,6 +20,7 @@ address, the address of the word it stands before.
 import argparse
 import bisect
 import csv
+import io
 import re
 import sys
 
@@ -45,15 +52,39 @@ def nearest(table, pc):
     return name if address == pc else f"{name}+{pc - address}"
 
 
+def quoted(text):
+    """A CSV field as csv.writer writes it in a row of more than one."""
+    if not text:
+        return ""
+    field = io.StringIO()
+    csv.writer(field, lineterminator="").writerow([text])
+    return field.getvalue()
+
+
+def write_table(table, path):
+    with open(path, "w") as out:
+        for code in range(4096):
+            out.write(quoted(mnemonics.of(code)) + "\n")
+        if table is not None:
+            for pc in range(2048):
+                out.write(quoted(nearest(table, pc)) + "\n")
+
+
 def main():
     parser = argparse.ArgumentParser(description="Adds the instructions' words to a trace.")
     parser.add_argument("--listing")
-    parser.add_argument("trace")
+    parser.add_argument("--table")
+    parser.add_argument("trace", nargs="?")
     args = parser.parse_args()
+    if (args.table is None) == (args.trace is None):
+        parser.error("give a TRACE or --table OUT")
     try:
         table = labels(args.listing) if args.listing else None
     except OSError as error:
         sys.exit(f"cannot read the listing {args.listing}: {error.strerror}")
+    if args.table:
+        write_table(table, args.table)
+        return
     out = csv.writer(sys.stdout, lineterminator="\n")
     with open(args.trace) as trace:
         header = trace.readline().rstrip("\n")

@@ -2,7 +2,8 @@
 # The compiled core's options against GHDL: with --both, every Kth line
 # and the last (a stimulus still to come after the last line, a sleep that
 # ends the run, N = 10^9), and a full 2048-word program on the 16C57;
-# --from C must print GHDL's lines from cycle C on, --checkpoint K the
+# --from C must print GHDL's lines from cycle C on, with their mnemonics
+# and a listing's labels, --checkpoint K the
 # state of GHDL's trace at the first instruction boundary at or after
 # every Kth cycle, and --wave a VCD file of the run.
 #
@@ -43,6 +44,15 @@ done
 "$trace" --fast --from 2001 "$counter" p16c54 3000 >"$work/from.csv"
 if ! awk -F, 'NR == 1 || $2 >= 2001' "$work/ghdl.csv" | cmp -s - "$work/from.csv"; then
   echo "FAIL: --from 2001 is not GHDL's trace from cycle 2001 on (an instruction starts there)"
+  status=1
+fi
+# the words the compiled core writes itself, the mnemonics and a listing's
+# labels, as words.py adds them to GHDL's trace
+gpasm -q -o "$work/counter.hex" "$root/examples/counter.asm"
+"$trace" --listing "$work/counter.lst" "$work/counter.hex" p16c54 300 >"$work/labels.csv"
+if ! "$trace" --fast --listing "$work/counter.lst" "$work/counter.hex" p16c54 300 |
+    cmp -s - "$work/labels.csv"; then
+  echo "FAIL: --fast --listing: the words are not those of GHDL's trace"
   status=1
 fi
 # Record m: n, then the cycle, pc and opcode of line n + 1, the first to
