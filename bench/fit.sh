@@ -68,7 +68,7 @@ print(row['processor'], row['config'], row['wdte'], row['mclre'])" "$root/hdl/li
   for setting in "off $((16#$config))" "on $on"; do
     read -r name word <<<"$setting"
     gpasm -p "$processor" -D CONFIG="$(printf 0x%x "$word")" -D PS=0 -D SLEEPS=1 -D OPTIONS=0 \
-      -D OSCCAL=0 -o "$work/$part.$name.hex" "$root/tests/lockstep/watchdog.asm" >"$work/gpasm.log" ||
+      -D OSCCAL=0 -D T0CS=0 -o "$work/$part.$name.hex" "$root/tests/lockstep/watchdog.asm" >"$work/gpasm.log" ||
       { cat "$work/gpasm.log" >&2; exit 1; }
   done
 done
