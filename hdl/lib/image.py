@@ -95,6 +95,8 @@ def check(words, columns):
             raise Refused(f"the image's word at 0x{address:03X} is 0x{words[address]:X}, wider than "
                           f"the 12 bits of {part}'s instructions: is it for a 14-bit part?")
     program = [address for address in words if address < size]
+    if not program:
+        return ("the image has no program word (is it an Intel HEX file?): the part runs NOPs",)
     vector = size - 1
     last = max(program, default=None)
     if vector not in words and last in VECTORS:

@@ -5,7 +5,8 @@
 # 16C54's ID words at 0x200 to 0x203) or wider than 12 bits is refused, status 1,
 # with the first such address and the part's size; an image that fills
 # another size's reset vector but not the part's runs, with one warning
-# naming both.
+# naming both; an image with no program word (not a HEX file's records)
+# runs, with one warning.
 #
 #   images_test.sh MORVELIN
 set -euo pipefail
@@ -38,6 +39,7 @@ cases=(
   "hdl/fpga/build.sh|$work/f84.hex p16c54 $work/out|1|$wide"
   "hdl/trace.sh|$counter p12f509 5|0|the image fills 0x1FF, the reset vector of a 512-word part, but not 0x3FF, p12f509's"
   "hdl/gpsim-trace.sh|$counter p16c56 5|0|the image fills 0x1FF, the reset vector of a 512-word part, but not 0x3FF, p16c56's"
+  "hdl/trace.sh|$root/examples/counter.asm p16c54 5|0|the image has no program word (is it an Intel HEX file?)"
 )
 status=0
 for case in "${cases[@]}"; do
