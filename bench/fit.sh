@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The cost of a program on the FPGA, in two tables written into
-# bench/README.md between its fit.sh marks:
-# - every example for its part and two full 2048-word images for the 16C57
-#   (bench/full_program.py: random words, and a runnable random
+# bench/README.md between its fit.sh marks and one into hdl/fpga/README.md:
+# - the examples below, each for its part (not longlines.HEX, whose words
+#   are wider than an instruction), and two full 2048-word images for the
+#   16C57 (bench/full_program.py: random words, and a runnable random
 #   straight-line program), built with hdl/fpga/build.sh on the HX8K, the
 #   UP5K and the HX1K, with the ROM in LUTs and in block RAM: the LUTs,
 #   block RAMs, yosys and nextpnr times, maximum frequency and instruction
@@ -14,9 +15,12 @@
 #   word with the watchdog and MCLR off (the part table's config) and on:
 #   the logic cells it takes of the device's, or those it needs where it
 #   does not fit, the LUTs, block RAMs, maximum frequency, and the time
-#   hdl/fpga/reprogram.sh takes to put the program in again.
-# JOBS builds run at once (default 3). Takes about half an hour with
-# JOBS=3.
+#   hdl/fpga/reprogram.sh takes to put the program in again;
+# - for the FPGA guide, every part with the watchdog and MCLR on, the
+#   program in LUTs and in block RAM: logic cells, block RAMs and maximum
+#   frequency on each device.
+# JOBS builds run at once (default 3). Takes under two minutes with
+# JOBS=12 on 15 cores.
 #
 #   bash bench/fit.sh
 set -euo pipefail
@@ -39,7 +43,6 @@ programs=(
   "corners32 $root/examples/corners32.HEX p12c509a"
   "counter $root/examples/counter.HEX p16c54"
   "gpio $root/examples/gpio.HEX p12c509a"
-  "longlines $root/examples/longlines.HEX p16c57"
   "pages $root/examples/pages.HEX p16c57"
   "sevenseg $root/examples/sevenseg.HEX p16c57"
   "random-words $work/words.HEX p16c57"
@@ -100,6 +103,7 @@ export root work
       for name in off on; do
         echo "$part.$name $work/$part.$name.hex $part $device --bram"
       done
+      echo "$part.on $work/$part.on.hex $part $device"
     done
   done
 } | xargs -P "$jobs" -L 1 bash -c 'build "$@"' _
@@ -119,7 +123,8 @@ program_row() {  # log
   times=$(grep '^times:' "$1" | head -n 1 || true)
   built=$(grep '^build:' "$1" || true)
   if [ -z "$built" ]; then
-    echo "| $name | $(sed -n 's/^\(the design needs .*\)/\1/p' "$1" | head -n 1) | | | | | | |"
+    # the logic cells it needs where it does not fit, else the build's last word
+    echo "| $name | $(sed -n 's/^\(the design needs .*\)/\1/p' "$1" | head -n 1 | grep . || tail -n 1 "$1") | | | | | | |"
     return
   fi
   yosys=${times#*yosys } yosys=${yosys%% s*}
@@ -170,6 +175,40 @@ table=$work/table.md
   done
 } >"$table"
 cat "$table"
-sed -e '/<!-- fit.sh table start -->/,/<!-- fit.sh table end -->/{//!d}' \
-  -e "/<!-- fit.sh table start -->/r $table" "$root/bench/README.md" >"$work/README.md"
-mv "$work/README.md" "$root/bench/README.md"
+
+# The FPGA guide's table: each part, the watchdog and MCLR on, the program
+# in LUTs and in block RAM on the three devices.
+guide_row() {  # names memory logs...
+  local names=$1 memory=$2 log cells rams fmax mhz=()
+  shift 2
+  for log in "$@"; do
+    fmax=$(sed -nE 's/^build: .* ([0-9.]+) MHz \(target.*/\1/p' "$log")
+    mhz+=("${fmax:--}")
+  done
+  cells=$(sed -nE 's|.*ICESTORM_LC: *([0-9]+)/.*|\1|p' "$1" | head -n 1)
+  [ -n "$cells" ] || cells="needs $(sed -nE 's/^the design needs ([0-9]+) .*/\1/p' "$1")"
+  rams=$(sed -nE 's/^build: .* ([0-9]+) SB_RAM40_4K.*/\1/p' "$1")
+  printf -v mhz '%s, ' "${mhz[@]}"
+  echo "| $names | $memory | $cells | ${rams:--} | ${mhz%, } |"
+}
+parts_table=$work/parts.md
+{
+  echo "| parts | program in | logic cells (the HX1K has 1,280) | block RAMs | MHz: HX1K, HX8K, UP5K |"
+  echo "|---|---|---|---|---|"
+  for names in "${parts[@]}"; do
+    read -r part _ <<<"$names"
+    shown=$(sed -E 's/(^| )P/\1/g; s/ /, /g' <<<"${names^^}")
+    guide_row "$shown" LUTs "$work/$part.on".{hx1k,hx8k,up5k}.log
+    guide_row "$shown" "block RAM" "$work/$part.on".{hx1k,hx8k,up5k}.bram.log
+  done
+} >"$parts_table"
+cat "$parts_table"
+
+# Puts TABLE into FILE between the marks <!-- fit.sh NAME start --> and end.
+between_marks() {  # file name table
+  sed -e "/<!-- fit.sh $2 start -->/,/<!-- fit.sh $2 end -->/{//!d}" \
+    -e "/<!-- fit.sh $2 start -->/r $3" "$1" >"$work/marked"
+  mv "$work/marked" "$1"
+}
+between_marks "$root/bench/README.md" table "$table"
+between_marks "$root/hdl/fpga/README.md" parts "$parts_table"

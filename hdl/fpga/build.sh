@@ -109,7 +109,9 @@ place() {
     --timing-allow-fail --json system.json --asc "$routed" --report report.json 2>/dev/null && return
   sed -nE 's|.*ICESTORM_LC: *([0-9]+)/ *([0-9]+).*|\1 \2|p' nextpnr.log | {
     read -r used available && ((used > available)) &&
-      echo "the design needs $used logic cells; the $device has $available"
+      echo "the design needs $used logic cells; the $device has $available" && {
+      $bram || echo "with --bram the program goes into block RAM instead, where any program of the part fits"
+    }
   } || cat nextpnr.log
   return 1
 }
