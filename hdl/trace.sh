@@ -131,25 +131,24 @@ cd "$work"
 run[name]=$(basename "${run[image]}")
 [[ ${run[name]} == *.* ]] || run[name]=${run[name]}.HEX
 core_prepare run image_setup "$converter"
-# The records of checkpoints are states, not instructions: no words. The
-# compiled core writes the words itself, from words.py's table, at its own
-# speed.
+# The trace goes straight to standard output (file descriptor 3), or with
+# --uart to the file --trace names, if any. The records of checkpoints are states, not
+# instructions: no words. The compiled core writes the words itself, from
+# words.py's table, at its own speed.
+if [ -z "$uart" ]; then exec 3>&1; else exec 3>"${trace:-/dev/null}"; fi
 if [ -n "${run[checkpoint]}" ]; then
-  core_trace run image_setup >lines.csv
+  core_trace run image_setup >&3
 elif [ "${run[engine]}" = fast ]; then
   python3 "$hdl/sim/words.py" "${listing[@]}" --table words.txt
   run[words]=words.txt
-  core_trace run image_setup >lines.csv
+  core_trace run image_setup >&3
 else
   core_trace run image_setup >states.csv
-  python3 "$hdl/sim/words.py" "${listing[@]}" states.csv >lines.csv
+  python3 "$hdl/sim/words.py" "${listing[@]}" states.csv >&3
 fi
 [ -z "$pins" ] || python3 "$hdl/sim/pinwave.py" --part "${run[part]}" --fosc "${run[fosc]}" \
   --vcd "$pins" pins.txt
-if [ -z "$uart" ]; then
-  cat lines.csv
-else
-  [ -z "$trace" ] || cp lines.csv "$trace"
+if [ -n "$uart" ]; then
   python3 "$hdl/sim/uart.py" --part "${run[part]}" --fosc "${run[fosc]}" --uart "$uart" \
     --script "$script" pins.txt
 fi
