@@ -140,8 +140,11 @@ class Part:
                 changes = stimulus.read(self.stimulus_path, columns, self.fosc)
             except stimulus.Refused as refused:
                 raise End(1, str(refused)) from None
-            if "mclr" in stimulus.named(changes):
+            # the 16C5x's own MCLR pin held high is a part that runs, as
+            # gpsim's, which has no such pin
+            if any(change.pin == "mclr" and change.level != 1 for change in changes):
                 raise End(1, f"gpsim has no MCLR pin on {self.name}")
+            changes = [change for change in changes if change.pin != "mclr"]
             # in gpsim's cycles: those before the session's start give the
             # pins' levels at its start
             changes = [change._replace(cycle=max(0, change.cycle - self.offset))
@@ -151,9 +154,17 @@ class Part:
         self.changes = [(change.cycle, pins[change.pin], change.level) for change in changes]
         # Where the stimulus leaves MCLR low for good, gpsim stops at the
         # cycle breakpoint `bound` just after, in reset, and the trace ends
-        # there.
+        # there; where no watchdog ends a sleep, it stops just after the
+        # stimulus's last change, and the trace ends there if the part
+        # still sleeps (a change that leaves the pin as it reads wakes
+        # nothing).
         last = [(cycle, level) for cycle, at, level in self.changes if at == self.mclr]
-        self.bound = last[-1][0] + 2 if last and last[-1][1] == 0 else -1
+        self.held = bool(last) and last[-1][1] == 0
+        self.bound = -1
+        if self.held:
+            self.bound = last[-1][0] + 2
+        elif self.changes and self.sleeps and not self.watchdog:
+            self.bound = max(cycle for cycle, _, _ in self.changes) + 2
         # gpsim has 1,024 breakpoints: one at every address, but where the
         # part has 1,024 words and the cycle breakpoint needs one, the last
         # word below the reset vector that holds 0 (an empty word, as a
@@ -258,11 +269,11 @@ class Part:
         stimulus set up."""
         lines = ["module library libgpsim_modules.so.0", f"load {self.cpu} {filled}",
                  f"frequency {self.fosc}"]
-        volts, ohms = stimulus.GPSIM_DRIVE[None]
         for pin in self.driven:
-            lines += [f"module load pullup drv_{pin}", f"node n_{pin}",
-                      f"attach n_{pin} {pin} drv_{pin}.pin", f"drv_{pin}.voltage = {volts}",
-                      f"drv_{pin}.resistance = {ohms}"]
+            lines += [f"module load pullup rel_{pin}", f"module load pullup drv_{pin}",
+                      f"node n_{pin}", f"attach n_{pin} {pin} rel_{pin}.pin drv_{pin}.pin",
+                      f"rel_{pin}.voltage = 0", f"rel_{pin}.resistance = {stimulus.RELEASED}",
+                      f"drv_{pin}.voltage = 0", f"drv_{pin}.resistance = {stimulus.OFF}"]
         lines.append("reset")
         if self.osccal:
             # gpsim's OSCCAL after reset, where the data sheet gives another
@@ -429,15 +440,19 @@ class Reader:
             self.next_from(cycles)
             self.go_on()
             return
-        held = part.bound >= 0
+        held = part.held
         op = part.rom.get(self.prev_pc, 0)
         asleep, self.asleep = self.asleep, False
         if self.executed == self.prev_executed or (asleep and self.pc == part.words - 1):
             # Nothing ran: gpsim stopped at the cycle breakpoint with MCLR
-            # low, or woke from a sleep to the next instruction, the reset
-            # vector's after a reset.
+            # low, or asleep after the stimulus's last change, or woke from
+            # a sleep to the next instruction, the reset vector's after a
+            # reset.
             if held and cycles >= part.bound:
                 self.quiet("MCLR stays low")
+            if asleep and self.executed == self.prev_executed and self.pc != part.words - 1 and \
+                    0 <= part.bound <= cycles:
+                self.quiet("the part sleeps with nothing left to wake it")
             if asleep:
                 self.next_from(cycles)
             self.go_on()

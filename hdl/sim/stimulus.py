@@ -52,11 +52,17 @@ LAST_CYCLE = 2 ** 31 - 2
 UNITS = {"ns": fractions.Fraction(1, 10 ** 9), "us": fractions.Fraction(1, 10 ** 6),
          "ms": fractions.Fraction(1, 10 ** 3), "s": fractions.Fraction(1)}
 HEADERS = (["cycle", "pin", "level"], ["time", "pin", "level"])
-# gpsim's drive of a pin: a pullup module whose voltage and resistance the
-# stimulus sets (measured in gpsim 0.31: 20 kOhm weak pull-ups; 1 MOhm
-# lets a pull-up make a 1 and is 0 without it; 1 kOhm is the source that
-# asynchronous_stimulus is, which loses against the pin's own driver).
-GPSIM_DRIVE = {0: (0, 1000), 1: (5, 1000), None: (0, 1e6)}
+# gpsim's drive of a pin (measured in gpsim 0.31: 20 kOhm weak pull-ups):
+# two pullup modules on the pin's node, rel_PIN, 1 MOhm to 0 V for good
+# (a pull-up makes a 1 against it, without one the pin is 0), and drv_PIN,
+# whose resistance the stimulus switches between DRIVING, the 1 kOhm source
+# that asynchronous_stimulus is, which loses against the pin's own driver,
+# and OFF, and whose voltage it sets only while OFF or driving: so no
+# change passes through another level within its cycle, whatever order
+# gpsim takes a cycle's stimuli in.
+RELEASED = 1e6
+DRIVING, OFF = 1000, 1e9
+VOLTS = {0: 0, 1: 5}
 
 
 class Refused(Exception):
@@ -206,13 +212,16 @@ def tb(changes, pins):
 
 
 def gpsim(changes):
-    """gpsim's commands for a start-up file, which has given each pin PIN a
-    pullup module drv_PIN (voltage 0, 1 MOhm: driven by nothing): per pin
-    that changes, attribute stimuli on the module's voltage and resistance.
-    gpsim reads a change scheduled at its cycle X first in the instruction
-    that starts at X + 1, so a change at cycle C is scheduled at C - 1. A
-    change at gpsim's cycle 0 makes gpsim drop the whole stimulus: changes
-    at cycles 0 and 1 give the pin's drive at reset, set on the module."""
+    """gpsim's commands for a start-up file, which has given each pin PIN
+    the modules rel_PIN and drv_PIN, drv_PIN OFF (driven by nothing): per
+    pin that changes, attribute stimuli on drv_PIN's resistance and
+    voltage. gpsim reads a change scheduled at its cycle X first in the
+    instruction that starts at X + 1, so a change at cycle C is scheduled
+    at C - 1. A change at gpsim's cycle 0 makes gpsim drop the whole
+    stimulus: changes at cycles 0 and 1 give the pin's drive at reset, set
+    on the module. A release sets the voltage of the next level driven a
+    cycle later, while the drive is OFF (in its own cycle where the next
+    comes at once)."""
     commands = []
     for pin in named(changes):
         module = f"drv_{'tocki' if pin == 't0cki' else pin}"
@@ -225,12 +234,32 @@ def gpsim(changes):
                 initial = change.level
             else:
                 events.append((change.cycle - 1, change.level))
-        volts, ohms = GPSIM_DRIVE[initial]
-        commands += [f"{module}.voltage = {volts}", f"{module}.resistance = {ohms}"]
-        for attribute, index in (("voltage", 0), ("resistance", 1)):
-            if events:
-                values = ", ".join(f"{cycle}, {GPSIM_DRIVE[level][index]}" for cycle, level in events)
-                commands += ["stimulus attribute_stimulus", "start_cycle 0", f"{{ {values} }}",
+        driven = [level for _, level in events if level is not None]
+        volts = VOLTS[initial if initial is not None else (driven + [0])[0]]
+        commands += [f"{module}.voltage = {volts}",
+                     f"{module}.resistance = {OFF if initial is None else DRIVING}"]
+        voltage, resistance = [], []
+        level = initial
+        for i, (cycle, new) in enumerate(events):
+            if new is None:
+                if level is not None:
+                    resistance.append((cycle, OFF))
+                following = [later for _, later in events[i + 1:] if later is not None]
+                after = events[i + 1][0] if i + 1 < len(events) else None
+                if following and VOLTS[following[0]] != volts and after != cycle + 1:
+                    volts = VOLTS[following[0]]
+                    voltage.append((cycle + 1, volts))
+            else:
+                if VOLTS[new] != volts:
+                    volts = VOLTS[new]
+                    voltage.append((cycle, volts))
+                if level is None:
+                    resistance.append((cycle, DRIVING))
+            level = new
+        for attribute, values in (("voltage", voltage), ("resistance", resistance)):
+            if values:
+                text = ", ".join(f"{cycle}, {value}" for cycle, value in values)
+                commands += ["stimulus attribute_stimulus", "start_cycle 0", f"{{ {text} }}",
                              f"name {attribute}_{module}", "end",
                              f"attach {attribute}_{module} {module}.{attribute}"]
     return commands

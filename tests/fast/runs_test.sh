@@ -18,7 +18,7 @@ counter=$root/examples/counter.HEX
 # GP4 after the sleep neither, so the run ends with a change after its
 # last line; one on GP0 does. watchdog.asm sleeps until the watchdog ends
 # each sleep.
-gpasm -q -p p12f508 -D CONFIG=0xfea -D VECTOR=0x1ff -o "$work/wakeup.hex" \
+gpasm -q -p p12f508 -D CONFIG=0xfea -D VECTOR=0x1ff -D OPTIONS=0x5f -o "$work/wakeup.hex" \
   "$root/tests/lockstep/wakeup.asm"
 gpasm -q -p p12f509 -D CONFIG=0xfee -D PS=0 -D SLEEPS=1 -D OPTIONS=0 -D OSCCAL=0 -D T0CS=0 -o "$work/watchdog.hex" \
   "$root/tests/lockstep/watchdog.asm"

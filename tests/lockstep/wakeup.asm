@@ -1,9 +1,10 @@
 ; Wake-up on pin change: after each reset keeps STATUS (GPWUF, TO, PD)
 ; and counts the resets, loads TRIS with the bits no pin has (a reset sets
 ; only the pins' own), enables the wake-up (GPWU/RBWU = 0, pull-ups off,
-; TMR0 on the clock), reads the port and sleeps. Assembled for each
-; part with gpasm -p PART -D CONFIG=<config word, watchdog off>
-; -D VECTOR=<the reset vector>.
+; TMR0 on the clock, the weak pull-ups as OPTIONS says), reads the port
+; and sleeps. Assembled for each part with gpasm -p PART -D CONFIG=<config
+; word, watchdog off> -D VECTOR=<the reset vector> -D OPTIONS=<0x5f, the
+; pull-ups off, or 0x1f, on>.
         __config CONFIG
 WHY     equ     0x10
 RESETS  equ     0x11
@@ -13,7 +14,7 @@ RESETS  equ     0x11
         incf    RESETS, f
         movlw   0xff            ; TRIS bits no pin has, which a reset clears
         tris    6
-        movlw   0x5f
+        movlw   OPTIONS
         option
         movf    6, w
         sleep

@@ -12,7 +12,11 @@
 #   the core's state and goes on, to the sleep that nothing ends; after the
 #   second wake-up the program has kept STATUS with GPWUF = TO = 1, PD = 0,
 #   and counted three resets;
-# - a change in the cycle right after SLEEP's (cycle 9) wakes it at once.
+# - a change in the cycle right after SLEEP's (cycle 9) wakes it at once;
+# - with the pull-ups on, the wake-up pin let go and driven 1 by turns is
+#   no change of its level and must not wake the part (gpsim would, where
+#   a drive passed through another level within its cycle), and driven 0
+#   it must.
 set -euo pipefail
 # shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
@@ -31,16 +35,17 @@ for part in $(gpsim_parts); do
   turn=$((turn + 1))
 done
 
-# Assembles wakeup.asm for a part; sets port6 and other, a pin without the
-# wake-up.
-wakeup() {  # part
+# Assembles wakeup.asm for a part, the pull-ups off or as OPTIONS says;
+# sets port6 and other, a pin without the wake-up.
+wakeup() {  # part [OPTIONS]
   local all wake
   part_facts facts "$1"
   IFS=, read -r _ port6 _ <<<"${facts[ports]}"
   all=$((16#${facts[pins6]})) wake=$((16#${facts[pullups6]})) other=0
   while (( ((all & ~wake) >> other & 1) == 0 )); do other=$((other + 1)); done
   assemble -p "${facts[processor]}" -D CONFIG="0x${facts[config]}" \
-    -D VECTOR="$(printf 0x%x $((facts[words] - 1)))" -o "$work/$1.hex" "$root/tests/lockstep/wakeup.asm"
+    -D VECTOR="$(printf 0x%x $((facts[words] - 1)))" -D OPTIONS="${2:-0x5f}" -o "$work/$1.hex" \
+    "$root/tests/lockstep/wakeup.asm"
 }
 
 case_header "no wake-up from another pin; a wake-up from the wake-up pin, twice"
@@ -77,5 +82,16 @@ for run in "${runs[@]}"; do
   printf 'cycle,pin,level\n0,%s,%s\n10,%s,%s\n' "$pin" $((1 - edge)) "$pin" "$edge" >"$work/next.csv"
   lockstep --stimulus "$work/next.csv" "$work/$part.hex" "$part" 12 | tee "$work/out"
   grep -qF "b at cycle 10" "$work/out" || failed "$part: no wake-up in the cycle after SLEEP"
+done
+
+case_header "with the pull-ups on, a pin let go and driven 1 wakes nothing; driven 0 wakes"
+for run in "${runs[@]}"; do
+  read -r part pin _ <<<"$run"
+  wakeup "$part" 0x1f
+  printf 'cycle,pin,level\n0,%s,z\n15,%s,1\n25,%s,z\n35,%s,1\n50,%s,0\n' \
+    "$pin" "$pin" "$pin" "$pin" "$pin" >"$work/same.csv"
+  lockstep --stimulus "$work/same.csv" "$work/$part.hex" "$part" 20 | tee "$work/out"
+  grep -qE "^20 instructions match .* departed [0-9]+ times \(b at cycle 50," "$work/out" ||
+    failed "$part ($pin): not woken at cycle 50 alone"
 done
 exit $status
