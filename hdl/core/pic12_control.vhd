@@ -84,8 +84,7 @@ architecture rtl of pic12_control is
   -- every part has a WDTE bit
   constant WATCHDOG : boolean := (CONFIG / P.wdte) mod 2 = 1;
   -- GP3/RB3 is MCLR, and then no wake-up pin
-  constant MCLR_PIN : boolean :=
-    P.mclre /= 0 and (CONFIG / P.mclre) mod 2 = 1;
+  constant MCLR_PIN : boolean := mclr_on_port6(P, CONFIG);
   constant WAKE_PINS : byte :=
     mask(P.pullup_pins6) and not mask(2 ** P.mclr_bit * boolean'pos(MCLR_PIN));
   -- wide enough for the longest period, 128 times WDT_CYCLES and less
@@ -138,8 +137,7 @@ architecture rtl of pic12_control is
 begin
   pins6 <= to_01(pins.ports(6));
   clear <= do_sleep or do_clrwdt or (do_option and ratio(w) /= ratio(option));
-  mclr_low <= pins6(P.mclr_bit) = '0' when MCLR_PIN else
-              P.mclre = 0 and to_x01(pins.mclr) = '0';
+  mclr_low <= mclr_holds(P, CONFIG, pins);
   wake <= sleeping and not mclr_low and option(7) = '0' and
           ((pins6 xor snapshot) and WAKE_PINS) /= 0;
   timeout <= WATCHDOG and not clear and not wake and not mclr_low and

@@ -50,6 +50,12 @@ package pic12_parts is
   -- The TRIS registers as every reset leaves them: a one for each pin, all
   -- ones where there is no port.
   function tris_reset(p : part_facts) return port_bytes;
+  -- Whether the config word makes GP3/RB3 the MCLR pin.
+  function mclr_on_port6(p : part_facts; config : natural) return boolean;
+  -- Whether MCLR holds the part in reset at these levels: GP3/RB3 where
+  -- the config word makes it MCLR, else the part's own pin where it has
+  -- one.
+  function mclr_holds(p : part_facts; config : natural; pins : pin_levels) return boolean;
 end package pic12_parts;
 
 package body pic12_parts is
@@ -187,5 +193,19 @@ package body pic12_parts is
       end if;
     end loop;
     return result;
+  end function;
+
+  function mclr_on_port6(p : part_facts; config : natural) return boolean is
+  begin
+    return p.mclre /= 0 and (config / p.mclre) mod 2 = 1;
+  end function;
+
+  function mclr_holds(p : part_facts; config : natural; pins : pin_levels) return boolean is
+    constant PORT6 : byte := to_01(pins.ports(6));
+  begin
+    if mclr_on_port6(p, config) then
+      return PORT6(p.mclr_bit) = '0';
+    end if;
+    return p.mclre = 0 and to_x01(pins.mclr) = '0';
   end function;
 end package body pic12_parts;

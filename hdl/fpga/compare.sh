@@ -157,12 +157,13 @@ routed() {
     verilate routed "$work/routed.v"
 }
 
-# The traces: the core's, and where gpsim has the part and the stimulus no
-# MCLR pin of its own, gpsim's as far as lockstep.py's comparison finds it in
-# step with the core's.
+# The traces: the core's, and where gpsim has the part and the stimulus
+# does not take the part's MCLR pin of its own low (gpsim's 16C5x have
+# none), gpsim's as far as lockstep.py's comparison finds it in step with
+# the core's.
 gpsim=yes
 [ "${part[gpsim]}" != - ] || gpsim="gpsim 0.31 has no ${part[part]}"
-if [ "${part[mclre]}" = - ] && grep -q '^[0-9]*,mclr,' given.csv; then
+if [ "${part[mclre]}" = - ] && grep -q '^[0-9]*,mclr,[^1]' given.csv; then
   gpsim="gpsim has no MCLR pin on ${part[part]}"
 fi
 # shellcheck disable=SC2034  # core_trace reads it, by name
@@ -208,7 +209,8 @@ else
   echo "$gpsim: the pins are compared with the core's trace"
 fi
 python3 "$hdl/fpga/pins.py" compare --build build.txt --cycles "$cycles" --rtl rtl/drive.txt \
-  --netlist netlist/pins.txt --routed routed/pins.txt --case "$chip" "${compared[@]}"
+  --netlist netlist/pins.txt --routed routed/pins.txt --given given.csv --case "$chip" \
+  "${compared[@]}"
 [ -z "$uart" ] ||
   python3 "$hdl/fpga/pins.py" uart --build build.txt --uart "$uart" --rtl rtl/drive.txt \
     --outside rtl_stimulus.txt --clocks "$clocks" >&3

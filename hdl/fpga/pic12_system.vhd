@@ -32,6 +32,7 @@
 library ieee;
 use ieee.std_logic_1164.all;
 use work.pic12_types.all;
+use work.pic12_parts.all;
 
 entity pic12_system is
   generic (
@@ -49,6 +50,7 @@ entity pic12_system is
 end entity pic12_system;
 
 architecture rtl of pic12_system is
+  constant P : part_facts := facts(PART);
   -- every flip-flop of an iCE40 is 0 after configuration
   signal powered : natural range 0 to POWER_ON := 0;
   signal reset, ce, enable : std_logic;
@@ -93,8 +95,11 @@ begin
       Addr => open, Fetch => fetch, Data => data,
       pins => levels, drive => core_drive, view => open);
 
+  -- MCLR low makes every pin an input at once, as on the part, not at the
+  -- edge that ends the instruction cycle, where the core's reset takes it.
   drive.latch <= core_drive.latch;
-  drive.tris <= (others => (others => '1')) when reset = '1' else
+  drive.tris <= (others => (others => '1'))
+                when reset = '1' or mclr_holds(P, CONFIG, levels) else
                 core_drive.tris;
   drive.pullup6 <= core_drive.pullup6;
 end architecture rtl;

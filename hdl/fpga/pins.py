@@ -5,7 +5,7 @@ hdl/fpga/compare.sh.
 Usage: pins.py clocks --build BUILD --cycles CYCLES
        pins.py stimulus --build BUILD [--file FILE] --given GIVEN --rtl RTL --chip CHIP
        pins.py compare --build BUILD --cycles CYCLES --rtl RTL --netlist NETLIST
-                       --routed ROUTED --case TEXT [--trace NAME TRACE LINES]...
+                       --routed ROUTED --given GIVEN --case TEXT [--trace NAME TRACE LINES]...
        pins.py uart --build BUILD --uart PIN:BAUD --rtl RTL --outside OUTSIDE --clocks N
 
 BUILD is the build's build.txt (NAME=VALUE lines, hdl/fpga/build.sh): the
@@ -38,8 +38,10 @@ compare   reads what the RTL (ports_tb.vhd), yosys's netlist and the design
           and in the cycle after each instruction's first the pins are
           those that each trace (hdl/trace.sh or hdl/gpsim-trace.sh) gives
           for its first LINES lines: driven to the port's level where its
-          TRIS bit is 0, else not driven. A difference names the run as
-          TEXT says (the image, the part, the build and the stimulus).
+          TRIS bit is 0, else not driven; none driven in a cycle where
+          GIVEN (as stimulus writes it) holds MCLR low, which lets go of
+          every pin at once, as the part does. A difference names the run
+          as TEXT says (the image, the part, the build and the stimulus).
 uart      writes the bytes the chip sends on PIN as 8N1 serial at BAUD, as
           the RTL drives the pin (or the levels from outside, OUTSIDE, the
           RTL's stimulus, where the chip does not drive it), raw on
@@ -47,12 +49,14 @@ uart      writes the bytes the chip sends on PIN as 8N1 serial at BAUD, as
           board clock.
 """
 import argparse
+import bisect
 import fractions
 import pathlib
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "sim"))
 import tracefile  # noqa: E402  (it finds hdl/lib)
+import image  # noqa: E402
 import parts  # noqa: E402
 import stimulus as stimulus_file  # noqa: E402
 import uart  # noqa: E402
@@ -73,6 +77,9 @@ class Build:
         self.step, self.modulus = int(values["step"]), int(values["modulus"])
         self.power_on = int(values["power_on"])
         self.fosc = int(values["fosc"])
+        # the pin whose low level holds the part in reset, if any
+        self.mclr = image.mclr_port_pin(self.columns, int(values["config"], 16)) or \
+            ("mclr" if "mclr" in self.pins else None)
 
     def start(self, k):
         """The board clock edge where instruction cycle k starts."""
@@ -157,7 +164,19 @@ def expected(build, line):
     return allowed
 
 
-def compare(build, cycles, designs, traces, case):
+def holding(build, given):
+    """Whether MCLR holds the part in reset in instruction cycle k, as a
+    function of k, from the levels given (compare.sh's given.csv)."""
+    rows = (line.rstrip("\n").split(",") for line in list(open(given))[1:])
+    levels = sorted((int(cycle), level) for cycle, pin, level in rows if pin == build.mclr)
+
+    def at(k):
+        i = bisect.bisect_right(levels, (k, "9"))
+        return i > 0 and levels[i - 1][1] == "0"
+    return at
+
+
+def compare(build, cycles, designs, traces, case, given):
     names = ("RTL", "netlist", "routed")
     columns = " ".join(build.port_pins)
     print(f"pins: {columns} (0 or 1 driven, z not driven)")
@@ -194,6 +213,7 @@ def compare(build, cycles, designs, traces, case):
         pins.append(state)
     print(f"RTL, netlist, routed: the pins agree in all {cycles} instruction cycles "
           f"({build.start(cycles) + 1} board clocks), each starting as it should")
+    held = holding(build, given)
     for name, path, count in traces:
         _, lines = tracefile.read(path)
         compared = 0
@@ -201,7 +221,9 @@ def compare(build, cycles, designs, traces, case):
             k = line.value("cycle") + 1
             if k >= cycles:
                 break
-            allowed = expected(build, line)
+            # MCLR low lets go of every pin at once, before the edge at
+            # which the core takes the reset
+            allowed = ["z"] * len(build.port_pins) if held(k) else expected(build, line)
             for pin, (got, want) in enumerate(zip(pins[k], allowed)):
                 if got not in want:
                     fail(f"instruction cycle {k}, after line {line.value('n')} of {name}'s trace "
@@ -254,7 +276,7 @@ def main():
         command.add_argument(name, required=True)
     command = commands.choices["compare"]
     command.add_argument("--cycles", required=True, type=int)
-    for name in ("--rtl", "--netlist", "--routed", "--case"):
+    for name in ("--rtl", "--netlist", "--routed", "--given", "--case"):
         command.add_argument(name, required=True)
     command.add_argument("--trace", nargs=3, action="append", default=[],
                          metavar=("NAME", "TRACE", "LINES"))
@@ -270,7 +292,7 @@ def main():
     elif args.command == "compare":
         designs = [read_rtl(args.build, args.rtl), read_chip(args.netlist), read_chip(args.routed)]
         traces = [(name, path, int(lines)) for name, path, lines in args.trace]
-        compare(args.build, args.cycles, designs, traces, args.case)
+        compare(args.build, args.cycles, designs, traces, args.case, args.given)
     else:
         serial(args.build, args.uart, args.rtl, args.outside, args.clocks)
 

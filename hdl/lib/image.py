@@ -106,6 +106,13 @@ def check(words, columns):
     return ()
 
 
+def mclr_port_pin(columns, config):
+    """The port pin that the config word's MCLRE bit makes MCLR, or None."""
+    if columns["mclr"] != "-" and config & int(columns["mclre"], 16):
+        return parts.functions(columns)["mclr"]
+    return None
+
+
 def facts(image, columns, fosc):
     words = image_words(image)
     notes = check(words, columns)
@@ -114,12 +121,10 @@ def facts(image, columns, fosc):
     if word is None:
         notes = (f"the image has no config word: running with 0x{BLANK:03X}, as a blank part",
                  ) + notes
-    mclr_port_pin = None
-    if columns["mclr"] != "-" and config & int(columns["mclre"], 16):
-        mclr_port_pin = parts.functions(columns)["mclr"]
     cycles, milli = watchdog_period(fosc)
     return Facts(config=config, config_given=word is not None,
-                 watchdog=bool(config & int(columns["wdte"], 16)), mclr_port_pin=mclr_port_pin,
+                 watchdog=bool(config & int(columns["wdte"], 16)),
+                 mclr_port_pin=mclr_port_pin(columns, config),
                  wdt_cycles=cycles, wdt_milli=milli, notes=notes)
 
 

@@ -6,8 +6,8 @@
 # is pressed while the program runs (cycles 19,000 to 19,009) and while it
 # sleeps (19,500 to 19,519), and the pins must say why each reset came, as
 # the core's trace does. Then hdl/fpga/reprogram.sh puts button.asm in,
-# with the same config word, which must answer presses of its button as
-# the traces do; status.asm put back must give the fresh build's bitstream
+# with the same config word, which must answer presses of its button and
+# of MCLR as the traces do; status.asm put back must give the fresh build's bitstream
 # byte for byte; an image with another config word is refused.
 #
 #   reprogram_test.sh
@@ -33,6 +33,13 @@ printf 'cycle,pin,level\n19000,mclr,0\n19010,mclr,1\n19500,mclr,0\n19520,mclr,1\
     echo "$press,gpio0,0"
     echo "$((press + 35)),gpio0,1"
   done
+  # MCLR pressed 20, 21 and 22 cycles after the reset before ends, so that
+  # one press comes in each cycle of the wait loop, its GOTO's second
+  # included: the pins the program drives must let go at once
+  for press in 520 543 567 592; do
+    echo "$press,mclr,0"
+    echo "$((press + 3)),mclr,1"
+  done
 } >"$work/presses.csv"
 
 bash "$fpga/build.sh" --bram "$work/status.hex" p12f508 "$work/build"
@@ -40,7 +47,7 @@ cp "$work/build/system.bin" "$work/fresh.bin"
 bash "$fpga/compare.sh" --from "$work/build" --stimulus "$work/resets.csv" "$work/status.hex" p12f508 20000
 
 bash "$fpga/reprogram.sh" "$work/build" "$work/button.hex"
-bash "$fpga/compare.sh" --from "$work/build" --stimulus "$work/presses.csv" "$work/button.hex" p12f508 600
+bash "$fpga/compare.sh" --from "$work/build" --stimulus "$work/presses.csv" "$work/button.hex" p12f508 650
 
 bash "$fpga/reprogram.sh" "$work/build" "$work/status.hex"
 cmp "$work/fresh.bin" "$work/build/system.bin"
