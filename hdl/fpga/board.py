@@ -166,13 +166,18 @@ class Refused(Exception):
 
 
 def read_pcf(path):
-    """A pin file's set_io lines as {name: (place, line number)}: the last
-    two words of each, the options before them left out."""
-    found = {}
+    """A pin file's set_io lines as (name, place, line number): the last
+    two words of each, the options before them left out. Any other line
+    but blanks and comments is refused."""
+    found = []
     for number, line in enumerate(path.read_text().splitlines(), start=1):
         words = line.split("#")[0].split()
-        if words[:1] == ["set_io"] and len(words) >= 3:
-            found[words[-2]] = (words[-1], number)
+        if not words:
+            continue
+        if words[0] != "set_io" or len(words) < 3 or words[-2].startswith("-"):
+            raise Refused(f"{path} line {number}: '{line.strip()}' is no line "
+                          "'set_io [options] NAME PIN'")
+        found.append((words[-2], words[-1], number))
     return found
 
 
@@ -194,7 +199,7 @@ def user_places(columns, path, device_name):
     functions = parts.functions(columns)
     known = package_pins(device_name)
     direct, by_function = {}, {}
-    for name, (place, number) in read_pcf(path).items():
+    for name, place, number in read_pcf(path):
         where = f"{path} line {number}"
         pin = "clk" if name.lower() == "clk" else parts.pin_named(columns, name)
         if pin is None and name.lower() in everyone:
@@ -219,7 +224,7 @@ def pin_file(columns, path, user, notes):
     has the iCE40's pull-up: a pin that nothing drives reads 1 (an iCE40
     cannot switch a pull-up while it runs, as OPTION switches the PIC's)."""
     board = {name: (place, f"hdl/fpga/{path.name} line {number}")
-             for name, (place, number) in read_pcf(path).items()}
+             for name, place, number in read_pcf(path)}
     mclr_port_pin = parts.functions(columns).get("mclr")
     lines, taken = [], {}
     for pin in ["clk"] + list(parts.pins(columns)):

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A pin file of the user's own (build.sh --pcf) and flash.sh's refusals.
 # A file whose name is no pin of the part, whose package pin the device
-# lacks, that places a pin twice or puts two pins on one package pin, ends
+# lacks, that places a pin twice (by one name or two), puts two pins on one
+# package pin or has a line that is no set_io line, ends
 # build.sh with status 1 and its file and line before synthesis. A file
 # that places some pins, in a data sheet's names, by a pin's function
 # (mclr, t0cki) and with another part's pins in it, puts those where it
@@ -25,6 +26,9 @@ refused=(
   "set_io foo 80|$work/refused.pcf line 1: 'foo' is no pin of p12f509 (its pins: clk, gpio0,"
   "# a comment\nset_io GP1 A99|$work/refused.pcf line 2: the hx8k's package has no pin 'A99'"
   "set_io gp3 C16\nset_io gpio3 D16|$work/refused.pcf line 2: gpio3 is placed already, on $work/refused.pcf line 1"
+  "set_io GP0 C16\nset_io GP0 D16|$work/refused.pcf line 2: gpio0 is placed already, on $work/refused.pcf line 1"
+  "set_io GP0|$work/refused.pcf line 1: 'set_io GP0' is no line 'set_io [options] NAME PIN'"
+  "set_i0 GP0 C16|$work/refused.pcf line 1: 'set_i0 GP0 C16' is no line 'set_io [options] NAME PIN'"
   "set_io gpio1 A11|puts gpio2 on pin A11, where $work/refused.pcf line 1 puts gpio1"
 )
 for case in "${refused[@]}"; do
