@@ -154,17 +154,9 @@ class Part:
         self.changes = [(change.cycle, pins[change.pin], change.level) for change in changes]
         # Where the stimulus leaves MCLR low for good, gpsim stops at the
         # cycle breakpoint `bound` just after, in reset, and the trace ends
-        # there; where no watchdog ends a sleep, it stops just after the
-        # stimulus's last change, and the trace ends there if the part
-        # still sleeps (a change that leaves the pin as it reads wakes
-        # nothing).
+        # there.
         last = [(cycle, level) for cycle, at, level in self.changes if at == self.mclr]
-        self.held = bool(last) and last[-1][1] == 0
-        self.bound = -1
-        if self.held:
-            self.bound = last[-1][0] + 2
-        elif self.changes and self.sleeps and not self.watchdog:
-            self.bound = max(cycle for cycle, _, _ in self.changes) + 2
+        self.bound = last[-1][0] + 2 if last and last[-1][1] == 0 else -1
         # gpsim has 1,024 breakpoints: one at every address, but where the
         # part has 1,024 words and the cycle breakpoint needs one, the last
         # word below the reset vector that holds 0 (an empty word, as a
@@ -419,17 +411,25 @@ class Reader:
     def can_wake(self, now, option):
         """Whether anything can end a sleep that starts at cycle now under
         OPTION: gpsim's watchdog, MCLR falling, or, with wake-up on change
-        on (OPTION bit 7 clear), a change of a wake-up pin."""
+        on (OPTION bit 7 clear), a change that makes an input wake-up pin
+        read other than in the cycle of SLEEP (a pin let go reads 1 where
+        its weak pull-up is on, OPTION bit 6 clear, else 0)."""
         part = self.part
         if part.watchdog:
             return True
+        read = self.state.reg.get(6, 0)
+        tris = self.state_fields(0)[9]
         for cycle, (port, bit), level in part.changes:
             if cycle <= now:
                 continue
             if (port, bit) == part.mclr and level == 0:
                 return True
-            if port == 6 and option < 128 and tracefile.bit(part.wake, bit):
-                return True
+            if port == 6 and option < 128 and tracefile.bit(part.wake, bit) and \
+                    tracefile.bit(int(tris, 16), bit):
+                if level is None:
+                    level = int(option & 0x40 == 0)
+                if level != tracefile.bit(read, bit):
+                    return True
         return False
 
     def record(self, cycles):
@@ -440,19 +440,15 @@ class Reader:
             self.next_from(cycles)
             self.go_on()
             return
-        held = part.held
+        held = part.bound >= 0
         op = part.rom.get(self.prev_pc, 0)
         asleep, self.asleep = self.asleep, False
         if self.executed == self.prev_executed or (asleep and self.pc == part.words - 1):
             # Nothing ran: gpsim stopped at the cycle breakpoint with MCLR
-            # low, or asleep after the stimulus's last change, or woke from
-            # a sleep to the next instruction, the reset vector's after a
-            # reset.
+            # low, or woke from a sleep to the next instruction, the reset
+            # vector's after a reset.
             if held and cycles >= part.bound:
                 self.quiet("MCLR stays low")
-            if asleep and self.executed == self.prev_executed and self.pc != part.words - 1 and \
-                    0 <= part.bound <= cycles:
-                self.quiet("the part sleeps with nothing left to wake it")
             if asleep:
                 self.next_from(cycles)
             self.go_on()
