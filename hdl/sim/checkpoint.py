@@ -45,6 +45,7 @@ import tracefile
 import gpsim_trace
 import lockstep
 import parts
+import stimulus
 from gpsim_trace import End
 from lockstep import say
 
@@ -206,13 +207,16 @@ class Checkpoints:
         part.setup()
         return part
 
-    def stretch(self, records, m, why):
+    def stretch(self, records, m, why, near):
         """The comparison line by line from the checkpoint before record m
-        (or reset) to just past it, with the departures' checks; exits with
-        status 1 where a line differs, after saying why (the checkpoint
-        that differs) and the stretch."""
+        (or reset), the last not near a pin's change, to just past it, with
+        the departures' checks; exits with status 1 where a line differs,
+        after saying why (the checkpoint that differs) and the stretch."""
         args, run = self.args, self.run
-        before = records[m - 1] if m > 0 else None
+        b = m - 1
+        while b >= 0 and near(records[b]):
+            b -= 1
+        before = records[b] if b >= 0 else None
         start = before.value("cycle") if before else 0
         ran = before.value("n") if before else 0
         count = records[m].value("n") + 2
@@ -336,6 +340,17 @@ def main():
         limit = threading.Timer(60 + args.cycles // 1000000, lambda: session.gpsim.kill())
         limit.start()
         reader = Snapshot(checkpoints.part)
+        # A checkpoint within two cycles of a pin's change (a wake-up on
+        # change or MCLR's, which the two take at other moments of the
+        # cycle) is not compared, and no stretch starts there.
+        columns = parts.row(args.part)
+        changes = {change.cycle for change in stimulus.read(args.stimulus, columns, args.fosc)} \
+            if args.stimulus else set()
+
+        def near(record):
+            cycle = record.value("cycle")
+            return any(cycle - 2 <= change <= cycle + 2 for change in changes)
+        skipped = 0
         try:
             m = 0
             for record in stops:
@@ -345,6 +360,10 @@ def main():
                 if record.fields[0] == "end":
                     continue
                 session.stop_at(record.value("cycle"), reader)
+                if near(record):
+                    skipped += 1
+                    m += 1
+                    continue
                 columns = differing(names, fields_of(record), reader.stop, checkpoints.part.tris)
                 if columns:
                     why = [f"checkpoint {m + 1}, cycle {record['cycle']} (after {record['n']} "
@@ -352,7 +371,7 @@ def main():
                            "  core:  " + ",".join(fields_of(record)),
                            "  gpsim: " + ",".join(reader.stop)]
                     session.close()
-                    checkpoints.stretch(records, m, why)
+                    checkpoints.stretch(records, m, why, near)
                     checkpoints.restart(record)
                     session = Session(checkpoints.part, filled, work, "checkpoints")
                     reader = Snapshot(checkpoints.part)
@@ -360,7 +379,13 @@ def main():
             if ends:
                 # gpsim must sleep for good too, as the core's last line left it
                 session.stop_at(args.cycles, reader)
-                columns = [name for name in differing(names, fields_of(ends[0]), reader.stop,
+                # but GPWUF, which gpsim's SLEEP clears (departure f), and
+                # TMR0, which gpsim counts in sleep (t)
+                core_end, gpsim_end = fields_of(ends[0]), list(reader.stop)
+                at = names[1:].index("status")
+                if int(core_end[at], 16) & 0x7F == int(gpsim_end[at], 16) & 0x7F:
+                    gpsim_end[at] = core_end[at]
+                columns = [name for name in differing(names, core_end, gpsim_end,
                                                       checkpoints.part.tris)
                            if name not in ("cycle", "pc", "tmr0")]
                 if columns:
@@ -380,7 +405,8 @@ def main():
     if ends:
         ending = (f", then from cycle {ends[0]['cycle']} the part sleeps with nothing left "
                   f"to wake it: all {args.cycles} cycles compared")
-    print(f"{len(records)} checkpoints match, every {args.every} cycles to cycle {last} "
+    near = f" ({skipped} of them, at a pin's change, compared at the next)" if skipped else ""
+    print(f"{len(records)} checkpoints match{near}, every {args.every} cycles to cycle {last} "
           f"({run.summary}){ending}{lockstep.departures_said(checkpoints.departed)}")
 
 

@@ -197,14 +197,29 @@ def no_watchdog(run, at):
     return None
 
 
-def timeout(at, event):
+def timeout(run, at, event):
     """The core's watchdog times out when the data sheets' period says:
-    its line at the reset vector in that cycle, whatever gpsim's lines
-    show, with TO = 0 and PD = 0 in sleep, else as it was."""
-    for j in range(at.i, len(at.core_lines)):
-        line = at.core_lines[j]
-        if line.value("cycle") >= at.timeout_at:
+    where the core's line is the first in or after that cycle, it must be
+    the reset vector's in that cycle, with TO = 0 and PD = 0 in sleep, else
+    as it was; where gpsim's watchdog times out first (its line shows TO =
+    0, the core's not), gpsim is given the core's state after the line
+    before and the comparison goes on."""
+    core, gpsim = at.core, at.gpsim
+    if core is not None and core.value("cycle") >= at.timeout_at:
+        return Reset(event, at.i, at.timeout_at, 0, pd_after_timeout(at, at.i))
+    # the line of the instruction the timeout ends, which shows the reset's
+    # state already, and the core's next line the reset vector's
+    if core is not None and core.value("cycle") + 2 >= at.timeout_at and \
+            len(at.core_lines) > at.i + 1:
+        return Reset(event, at.i + 1, at.timeout_at, 0, pd_after_timeout(at, at.i + 1))
+    # a reset of the core's own, here or next, which must come at that cycle
+    for j in (at.i, at.i + 1):
+        if j < len(at.core_lines) and at.core_lines[j].value("pc") == run.vector and \
+                not bit(at.core_lines[j].value("status"), TO):
             return Reset(event, j, at.timeout_at, 0, pd_after_timeout(at, j))
+    if core is not None and gpsim is not None and not bit(gpsim.value("status"), TO) and \
+            bit(core.value("status"), TO) and at.before.op != SLEEP and at.i > 0:
+        return Follows(event, at.i - 1)
     return None
 
 
@@ -224,14 +239,14 @@ def oscillator(run, at):
     value, and on a part gpsim runs at a clock of its own)."""
     if not (run.watchdog and run.gpsim_wdt != "none" and (at.osccal_moved or run.own_clock)):
         return None
-    return timeout(at, "gpsim's clock is not the part's")
+    return timeout(run, at, "gpsim's clock is not the part's")
 
 
 def watchdog_given(run, at):
     """gpsim's watchdog started again when it was given the core's state."""
     if not (run.watchdog and run.gpsim_wdt != "none" and at.unknown.watchdog):
         return None
-    return timeout(at, "gpsim's watchdog started again with the state it was given")
+    return timeout(run, at, "gpsim's watchdog started again with the state it was given")
 
 
 def stack_given(run, at):
@@ -320,7 +335,9 @@ DEPARTURES = [
              "program that copies W to OSCCAL from an image without the calibration word "
              "writes 0 and times out at cycle 16,035 instead of 18,004).",
         "The core's period is 18 ms at the part's Fosc, whatever OSCCAL holds: its line at "
-        "the reset vector must start when that period says, with TO = 0.", oscillator),
+        "the reset vector must start when that period says, with TO = 0; where gpsim's "
+        "watchdog times out first, gpsim is given the core's state after the line before "
+        "and the comparison goes on.", oscillator),
     Departure(
         "w", "gpsim's watchdog starts again when gpsim is given the core's state (its count "
              "cannot be given), until the program starts it again with CLRWDT, SLEEP or an "

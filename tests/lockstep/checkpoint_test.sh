@@ -10,7 +10,9 @@
 # (tests/lockstep/random_program.py); then
 # inputs.asm with 300 presses from a stimulus file; and the sleep on the
 # 12F509, where gpsim goes on after the SLEEP: the comparison must end
-# there with status 0, naming that departure.
+# there with status 0, naming that departure; and wakeup.asm woken on pin
+# change in the very cycles of two checkpoints, then asleep for good (the
+# core keeps GPWUF, gpsim's SLEEP clears it): compared to the end.
 #
 #   checkpoint_test.sh MORVELIN
 set -euo pipefail
@@ -36,6 +38,10 @@ gpasm -q -p p12c509 -D CONFIG=0x0fea -D PORT7=0 -o "$work/inputs.hex" "$root/tes
     echo "$((press * 3000 + 1500)),gpio0,0"
   done
 } >"$work/presses.csv"
+# wake-ups on change in the cycles of checkpoints, then a sleep for good
+gpasm -q -p p12f509 -D CONFIG=0xfea -D VECTOR=0x3ff -D OPTIONS=0x5f -o "$work/wakeup.hex" \
+  "$root/tests/lockstep/wakeup.asm"
+printf 'cycle,pin,level\n10000,gpio0,1\n20000,gpio0,0\n' >"$work/wakes.csv"
 
 # arguments | what standard output must say
 runs=(
@@ -46,6 +52,7 @@ runs=(
   "10000 $work/random.hex p16f505 10000000 stdlogic|1000 checkpoints match"
   "1000 --stimulus $work/presses.csv $work/inputs.hex p12c509 1000000|1000 checkpoints match"
   "10000 $work/departs.hex p12f509 1000000|gpsim departed 56 times (a at cycle 18010, a at cycle 36020,"
+  "10000 --stimulus $work/wakes.csv $work/wakeup.hex p12f509 100000|the part sleeps with nothing left to wake it: all 100000 cycles compared"
 )
 for run in "${runs[@]}"; do
   read -ra args <<<"${run%%|*}"
