@@ -100,7 +100,11 @@ compared=(--image "${run[image]}" --part "${run[part]}" --flavour "${run[flavour
   --case "$(run_case run)")
 [ -z "${run[stimulus]}" ] || compared+=(--stimulus "${run[stimulus]}")
 if [ -n "${run[checkpoint]}" ]; then
+  # a core that writes its port latches, which gpsim is given with the
+  # core's state; checkpoint.py names the pins' file itself
+  run[pins]=yes
   core=$(fast_prepare run image_setup)
+  run[pins]=no
   mapfile -t options < <(fast_options run image_setup)
   python3 "$hdl/sim/checkpoint.py" "${compared[@]}" --core "$core" --words program.hex \
     --every "${run[checkpoint]}" --cycles "${run[steps]}" "${options[@]/#/--core-option=}"

@@ -12,7 +12,8 @@
 # 12F509, where gpsim goes on after the SLEEP: the comparison must end
 # there with status 0, naming that departure; and wakeup.asm woken on pin
 # change in the very cycles of two checkpoints, then asleep for good (the
-# core keeps GPWUF, gpsim's SLEEP clears it): compared to the end.
+# core keeps GPWUF, gpsim's SLEEP clears it): compared to the end; a
+# 16C54 whose port latch each watchdog reset keeps.
 #
 #   checkpoint_test.sh MORVELIN
 set -euo pipefail
@@ -42,6 +43,24 @@ gpasm -q -p p12c509 -D CONFIG=0x0fea -D PORT7=0 -o "$work/inputs.hex" "$root/tes
 gpasm -q -p p12f509 -D CONFIG=0xfea -D VECTOR=0x3ff -D OPTIONS=0x5f -o "$work/wakeup.hex" \
   "$root/tests/lockstep/wakeup.asm"
 printf 'cycle,pin,level\n10000,gpio0,1\n20000,gpio0,0\n' >"$work/wakes.csv"
+# port B's latch written once, kept by each watchdog reset, which gpsim's
+# 16C54 lacks: gpsim is given the core's latch there
+cat >"$work/latch.asm" <<'EOF_LATCH'
+        processor 16c54
+        __config 0xfff
+        org     0
+        movlw   0x08            ; the prescaler on the watchdog, 1:1
+        option
+        clrw
+        tris    6
+        btfss   3, 4            ; after a timeout, the latch as it was
+        goto    loop
+        movlw   0x5a
+        movwf   6
+loop    goto    loop
+        end
+EOF_LATCH
+gpasm -q -o "$work/latch.hex" "$work/latch.asm"
 
 # arguments | what standard output must say
 runs=(
@@ -53,6 +72,7 @@ runs=(
   "1000 --stimulus $work/presses.csv $work/inputs.hex p12c509 1000000|1000 checkpoints match"
   "10000 $work/departs.hex p12f509 1000000|gpsim departed 56 times (a at cycle 18010, a at cycle 36020,"
   "10000 --stimulus $work/wakes.csv $work/wakeup.hex p12f509 100000|the part sleeps with nothing left to wake it: all 100000 cycles compared"
+  "10000 $work/latch.hex p16c54 60000|gpsim departed 3 times (c at cycle"
 )
 for run in "${runs[@]}"; do
   read -ra args <<<"${run%%|*}"
