@@ -122,8 +122,12 @@ compiled_trace() {  # run, image facts
   [ -z "${compiled_run[checkpoint]}" ] || options+=(--checkpoint "${compiled_run[checkpoint]}")
   [ -z "${compiled_run[wave]}" ] || options+=(--wave "${compiled_run[wave]}")
   [ -z "${compiled_run[words]:-}" ] || options+=(--words "${compiled_run[words]}")
-  "$core" "${options[@]}" program.hex "${compiled_run[steps]}" ||
+  "$core" "${options[@]}" program.hex "${compiled_run[steps]}" || {
+    local status=$?
+    # the trace's reader stopped reading (SIGPIPE): the core did not fail
+    ((status != 128 + 13)) || exit $status
     fail "the compiled core failed on $(run_case "$1")"
+  }
 }
 
 # The core's trace of a run, on standard output: under GHDL, compiled, or

@@ -194,6 +194,9 @@ def no_watchdog(run, at):
     if not bit(core.value("status"), TO) and len(at.core_lines) > at.i + 1:
         return Reset("gpsim has no watchdog to reset the part", at.i + 1, at.timeout_at, 0,
                      bit(core.value("status"), PD))
+    if not bit(core.value("status"), TO):
+        # the last line compared: the reset it ends in comes after it
+        return Follows("gpsim has no watchdog to reset the part", at.i)
     return None
 
 
@@ -209,9 +212,11 @@ def timeout(run, at, event):
         return Reset(event, at.i, at.timeout_at, 0, pd_after_timeout(at, at.i))
     # the line of the instruction the timeout ends, which shows the reset's
     # state already, and the core's next line the reset vector's
-    if core is not None and core.value("cycle") + 2 >= at.timeout_at and \
-            len(at.core_lines) > at.i + 1:
-        return Reset(event, at.i + 1, at.timeout_at, 0, pd_after_timeout(at, at.i + 1))
+    if core is not None and core.value("cycle") + 2 >= at.timeout_at:
+        if len(at.core_lines) > at.i + 1:
+            return Reset(event, at.i + 1, at.timeout_at, 0, pd_after_timeout(at, at.i + 1))
+        if not bit(core.value("status"), TO):
+            return Follows(event, at.i)   # the last line compared
     # a reset of the core's own, here or next, which must come at that cycle
     for j in (at.i, at.i + 1):
         if j < len(at.core_lines) and at.core_lines[j].value("pc") == run.vector and \

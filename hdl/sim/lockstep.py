@@ -263,6 +263,8 @@ class Compare:
             if i < len(self.core):
                 self.resync(found.line)
                 gpsim = self.next_gpsim()
+            else:
+                gpsim = None        # followed to the core's last line
         if gpsim is not None:
             self.differ(i, gpsim)
         return i

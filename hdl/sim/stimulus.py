@@ -139,9 +139,12 @@ def lines(path):
     """(number, text) of the file's lines that hold something, comments
     left out."""
     try:
-        text = open(path, newline="").read()
+        # a spreadsheet's file may start with a byte order mark
+        text = open(path, newline="", encoding="utf-8-sig").read()
     except OSError as error:
         raise Refused(f"cannot read {path}: {error.strerror}") from None
+    except UnicodeDecodeError as error:
+        raise Refused(f"{path} is no UTF-8 text (byte {error.start})") from None
     for number, line in enumerate(text.splitlines(), start=1):
         line = re.sub(r"(^|\s)#.*$", "", line).strip()
         if line:

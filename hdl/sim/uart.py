@@ -21,6 +21,7 @@ import argparse
 import bisect
 import fractions
 import re
+import signal
 import sys
 
 import pinwave
@@ -85,6 +86,8 @@ def write(frames, unit, out=sys.stdout.buffer, err=sys.stderr, script="uart.py")
 
 
 def main():
+    # a reader that stops reading (head) ends the program quietly
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
     parser = argparse.ArgumentParser(description="Decodes the serial text on a pin.")
     parser.add_argument("--part", required=True)
     parser.add_argument("--fosc", required=True, type=int)

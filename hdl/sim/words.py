@@ -22,6 +22,7 @@ import bisect
 import csv
 import io
 import re
+import signal
 import sys
 
 import tracefile  # noqa: F401  (puts hdl/lib on the path)
@@ -71,6 +72,8 @@ def write_table(table, path):
 
 
 def main():
+    # a reader that stops reading (head) ends the program quietly
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
     parser = argparse.ArgumentParser(description="Adds the instructions' words to a trace.")
     parser.add_argument("--listing")
     parser.add_argument("--table")

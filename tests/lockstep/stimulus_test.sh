@@ -14,7 +14,8 @@
 #   counted by TMR0 after reset, and mclr, GP3/RB3 an input here);
 # - the same file as people write it (comments, blank lines, lines out of
 #   order, names in capitals and the data sheets' names, times in us and
-#   ms) must give the same trace as its plain form, and times round up to
+#   ms, a spreadsheet's byte order mark and CR LF) must give the same trace
+#   as its plain form, and times round up to
 #   the cycle that starts at or after them, at the run's Fosc;
 # - malformed files are refused with the line named, by trace.sh and
 #   gpsim-trace.sh alike, before any simulation.
@@ -120,6 +121,7 @@ forms=(
   'cycle,pin,level\n20,portb0,1\n33,portc2,1\n41,portb0,0\n70,portb0,z\n90,portc2,0|# presses on RB0\n\nTIME, PIN, LEVEL\n70us,RB0,Z   # let go: the pull-up\n20,rb0,1\n0.041ms,RB0,0\n\n33us,RC2,1\n90,rc2,0|4000000'
   'cycle,pin,level\n2,portb0,1\n3,portb0,0\n4,portb0,1\n41,portb0,0|1.5us,rb0,1\n2.001us,rb0,0\n3.5us,rb0,1\n40.5us,rb0,0|4000000'
   'cycle,pin,level\n2,portb0,1\n41,portb0,0|1us,rb0,1\n20.5us,rb0,0|8000000'
+  'cycle,pin,level\n20,portb0,1\n41,portb0,0|\xef\xbb\xbfTime,Pin,Level\r\n20,RB0,1\r\n41,rb0,0\r|4000000'
 )
 for form in "${forms[@]}"; do
   IFS='|' read -r plain people fosc <<<"$form"
