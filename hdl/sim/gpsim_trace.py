@@ -143,7 +143,8 @@ class Part:
             # the 16C5x's own MCLR pin held high is a part that runs, as
             # gpsim's, which has no such pin
             if any(change.pin == "mclr" and change.level != 1 for change in changes):
-                raise End(1, f"gpsim has no MCLR pin on {self.name}")
+                raise End(1, f"gpsim has no MCLR pin on {self.name}, which the stimulus takes "
+                             "low: hdl/trace.sh runs the core alone")
             changes = [change for change in changes if change.pin != "mclr"]
             # in gpsim's cycles: those before the session's start give the
             # pins' levels at its start
