@@ -31,7 +31,8 @@ options:
   --uart PIN:BAUD   print the bytes the chip sends on PIN as 8N1 serial at
                     BAUD, raw on standard output (the report then goes to
                     standard error)
-  --from OUTDIR     take the build in OUTDIR (fresh, or from reprogram.sh)
+  --from OUTDIR     take the build in OUTDIR (fresh, or from reprogram.sh),
+                    which must hold IMAGE's program
   -h, --help        this text"
 
 build_options=() stimulus='' from='' fosc=$default_fosc fosc_given=false device=hx8k shown=() uart=
@@ -102,6 +103,8 @@ chip+=")"
 
 cd "$work"
 convert "$converter" "$image" prog.HEX stdlogic
+[ -z "$from" ] || cmp -s prog.HEX.VHD "$build/prog.HEX.VHD" ||
+  fail "the build in '$from' holds another program than $(basename "$image"): put it in with hdl/fpga/reprogram.sh (a --bram build), or build it again"
 # The levels from outside: the stimulus file's, a 1 where nothing drives a
 # pin (given.csv, which the traces get too).
 python3 "$hdl/fpga/pins.py" stimulus --build build.txt ${stimulus:+--file "$stimulus"} \

@@ -7,8 +7,9 @@
 # sleeps (19,500 to 19,519), and the pins must say why each reset came, as
 # the core's trace does. Then hdl/fpga/reprogram.sh puts button.asm in,
 # with the same config word, which must answer presses of its button and
-# of MCLR as the traces do; status.asm put back must give the fresh build's bitstream
-# byte for byte; an image with another config word is refused.
+# of MCLR as the traces do, and compare.sh refuses status.asm on it, which
+# it no longer holds; status.asm put back must give the fresh build's
+# bitstream byte for byte; an image with another config word is refused.
 #
 #   reprogram_test.sh
 set -euo pipefail
@@ -48,6 +49,13 @@ bash "$fpga/compare.sh" --from "$work/build" --stimulus "$work/resets.csv" "$wor
 
 bash "$fpga/reprogram.sh" "$work/build" "$work/button.hex"
 bash "$fpga/compare.sh" --from "$work/build" --stimulus "$work/presses.csv" "$work/button.hex" p12f508 650
+got=0
+bash "$fpga/compare.sh" --from "$work/build" "$work/status.hex" p12f508 100 2>"$work/refused.txt" || got=$?
+if [ $got != 1 ] || ! grep -q "holds another program than status.hex" "$work/refused.txt"; then
+  echo "FAIL: compare.sh --from a build of another program: status $got, said: $(cat "$work/refused.txt")" >&2
+  exit 1
+fi
+echo "compare.sh --from a build of another program: refused"
 
 bash "$fpga/reprogram.sh" "$work/build" "$work/status.hex"
 cmp "$work/fresh.bin" "$work/build/system.bin"
