@@ -200,6 +200,7 @@ class Checkpoints:
         # gpsim's session: from reset, or from the core's state at a checkpoint
         self.part = self.new_part(None)
         self.restarted = None          # the record gpsim last started from
+        self.syncs = []                # the cycles where gpsim reads TMR0
 
     def new_part(self, start, count=0):
         part = gpsim_trace.Part(self.args.image, self.args.part, count, self.args.fosc,
@@ -237,6 +238,12 @@ class Checkpoints:
         limit = threading.Timer(60 + count // 1000, session.gpsim.kill)
         limit.start()
         try:
+            # TMR0 read where the run of the checkpoints read it, since
+            # gpsim's run mode loses the counts since its last read where
+            # TMR0 stops (departure r)
+            for cycle in self.syncs:
+                if session.cycles < cycle < start:
+                    session.stop_at(cycle, Snapshot(part), ["tmr0", "cycles"])
             if start > session.cycles:
                 session.stop_at(start, Snapshot(part))
             # the state there is the trace's record 0; the reader asks for
@@ -272,15 +279,21 @@ class Checkpoints:
             return segment
 
         compare = lockstep.Compare(run, names, core, gpsim, give, ran, failing)
-        # what gpsim was not given where it last started from the core's state
+        # what gpsim was not given where it last started from the core's
+        # state, as lockstep.py's resync has it
         restarted = self.restarted.value("cycle") if self.restarted else None
+
+        def unknown():
+            return lockstep.Unknown(watchdog=True, stack=(False, False),
+                                    prescaler=not tracefile.bit(self.restarted.value("option"), 3),
+                                    tmr0_until=restarted + 3)
         for line in context:
             if restarted is not None and line.value("cycle") >= restarted:
-                compare.unknown = lockstep.Unknown(watchdog=True, stack=(False, False))
+                compare.unknown = unknown()
                 restarted = None
             compare.follow(line)
         if restarted is not None and start >= restarted:
-            compare.unknown = lockstep.Unknown(watchdog=True, stack=(False, False))
+            compare.unknown = unknown()
         try:
             compare.compare()
         except lockstep.Done as done:
@@ -336,6 +349,7 @@ def main():
         ends = [tracefile.Line(",".join(stop.fields[1:]), names) for stop in stops
                 if stop.fields[0] == "end"]
         checkpoints = Checkpoints(args, run, filled, work, lockstep.Latches(f"{work}/pins.txt"))
+        checkpoints.syncs = [int(stop.fields[1]) for stop in stops if stop.fields[0] == "sync"]
         session = Session(checkpoints.part, filled, work, "checkpoints")
         limit = threading.Timer(60 + args.cycles // 1000000, lambda: session.gpsim.kill())
         limit.start()

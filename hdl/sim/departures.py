@@ -135,7 +135,9 @@ def timeout_in_sleep(run, at):
     gpsim, core = at.gpsim, at.core
     if at.before.op == SLEEP and run.gpsim_wdt == "resume" and gpsim is not None and \
             gpsim.value("pc") == at.before.pc + 1 and gpsim.value("cycle") >= at.timeout_at - 1:
-        return Reset("gpsim wakes from the watchdog after the SLEEP", at.i, gpsim.value("cycle"), 0, 0)
+        # where gpsim's clock is not the part's (o), the data sheets' period
+        wakes = at.timeout_at if at.osccal_moved or run.own_clock else gpsim.value("cycle")
+        return Reset("gpsim wakes from the watchdog after the SLEEP", at.i, wakes, 0, 0)
     if run.gpsim_wdt == "resume" and gpsim is not None and core is not None and \
             core.value("opcode") == SLEEP and not bit(gpsim.value("status"), TO) and \
             not bit(gpsim.value("status"), PD) and same_but(at, "status", "tmr0"):
@@ -302,7 +304,8 @@ DEPARTURES = [
              "after the SLEEP, with STATUS 00, instead of resetting; and a SLEEP soon after a "
              "watchdog reset while running wakes from the watchdog at once (gpsim's SLEEP line "
              "shows the wake-up already, TMR0 tens of counts on).",
-        "A reset: the core's line must start at the reset vector in the cycle gpsim woke in, "
+        "A reset: the core's line must start at the reset vector in the cycle gpsim woke in "
+        "(where gpsim's clock is not the part's, (o), the data sheets' period gives the cycle), "
         "with TO = PD = 0; where gpsim's SLEEP woke at once, the core's SLEEP line must show "
         "TO = 1, PD = 0 and its next line the reset the watchdog's period after the SLEEP gives.",
         timeout_in_sleep),

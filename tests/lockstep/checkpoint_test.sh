@@ -13,7 +13,8 @@
 # there with status 0, naming that departure; and wakeup.asm woken on pin
 # change in the very cycles of two checkpoints, then asleep for good (the
 # core keeps GPWUF, gpsim's SLEEP clears it): compared to the end; a
-# 16C54 whose port latch each watchdog reset keeps.
+# 16C54 whose port latch each watchdog reset keeps, and one that counts on
+# port B through its watchdog resets.
 #
 #   checkpoint_test.sh MORVELIN
 set -euo pipefail
@@ -61,6 +62,23 @@ loop    goto    loop
         end
 EOF_LATCH
 gpasm -q -o "$work/latch.hex" "$work/latch.asm"
+# a 16C54 counting on port B, reset by each watchdog timeout: the stretch
+# line by line after a checkpoint where gpsim was given the core's state
+# starts where gpsim's TMR0 holds a cycle longer (departure g)
+cat >"$work/count.asm" <<'EOF_COUNT'
+        processor 16c54
+        org     0
+        movlw   0x08            ; the prescaler on the watchdog, 1:1
+        option
+        clrw
+        tris    6
+loop    incf    0x08, f
+        movf    0x08, w
+        movwf   6
+        goto    loop
+        end
+EOF_COUNT
+gpasm -q -o "$work/count.hex" "$work/count.asm"
 
 # arguments | what standard output must say
 runs=(
@@ -73,6 +91,7 @@ runs=(
   "10000 $work/departs.hex p12f509 1000000|gpsim departed 56 times (a at cycle 18010, a at cycle 36020,"
   "10000 --stimulus $work/wakes.csv $work/wakeup.hex p12f509 100000|the part sleeps with nothing left to wake it: all 100000 cycles compared"
   "10000 $work/latch.hex p16c54 60000|gpsim departed 3 times (c at cycle"
+  "10000 $work/count.hex p16c54 200000|20 checkpoints match"
 )
 for run in "${runs[@]}"; do
   read -ra args <<<"${run%%|*}"

@@ -17,7 +17,9 @@
 # - the release starts the watchdog again: a program that never clears it
 #   (tests/lockstep/poweron.asm) at 1:128 of a 32,768 Hz part's period
 #   (18,874 cycles) is reset 18,874 cycles after the release at 30, on a
-#   part of each kind.
+#   part of each kind;
+# - MCLR pressed in sleep on a 12F508 whose OSCCAL write changed gpsim's
+#   clock, the watchdog ending each sleep at the data sheets' period.
 set -euo pipefail
 # shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
@@ -85,4 +87,22 @@ for part in "${kinds[@]}"; do
     failed "$part: no watchdog reset at cycle 18904, 18,874 after MCLR's release"
   fi
 done
+case_header "MCLR pressed in sleep on a 12F508 whose OSCCAL write changed gpsim's clock"
+# the watchdog ends each sleep at 1:4, at the data sheets' period, where
+# gpsim's clock wakes it later (departures a and o at once)
+cat >"$work/osccal.asm" <<'EOF_OSCCAL'
+        processor 12f508
+        __config 0xffe          ; the watchdog and MCLR on
+        org     0
+        movwf   5               ; OSCCAL, from W: 0
+        movlw   0xca            ; no wake-up on change, the watchdog 1:4
+        option
+        sleep
+        end
+EOF_OSCCAL
+assemble -o "$work/osccal.hex" "$work/osccal.asm"
+printf 'time,pin,level\n10ms,GP3,0\n10.5ms,gp3,1\n' >"$work/osccal.csv"
+lockstep --stimulus "$work/osccal.csv" "$work/osccal.hex" p12f508 12 | tee "$work/out"
+grep -qE "^12 instructions match .*e at cycle 10500, a at cycle" "$work/out" ||
+  failed "p12f508: the timeout in sleep after OSCCAL's write not followed"
 exit $status
