@@ -230,6 +230,7 @@ class Compare:
     def compare(self):
         """Compares every line; returns the number of lines compared."""
         i = 0
+        given = None                 # the core's line after which gpsim was given its state
         gpsim = self.next_gpsim()
         while i < len(self.core):
             core = self.core[i]
@@ -251,7 +252,9 @@ class Compare:
                 i += 1
                 gpsim = self.next_gpsim()
                 continue
-            if not isinstance(found, (Reset, Follows)):
+            # a departure that gives gpsim the state before this line again,
+            # where gpsim was given it there already, cannot be it
+            if not isinstance(found, (Reset, Follows)) or (found.line < i and found.line == given):
                 self.differ(i, gpsim)
             if isinstance(found, Reset):
                 self.reset(found, departure.letter)
@@ -262,6 +265,7 @@ class Compare:
             i = found.line + 1
             if i < len(self.core):
                 self.resync(found.line)
+                given = found.line
                 gpsim = self.next_gpsim()
             else:
                 gpsim = None        # followed to the core's last line

@@ -16,7 +16,8 @@
 # - with the pull-ups on, the wake-up pin let go and driven 1 by turns is
 #   no change of its level and must not wake the part (gpsim would, where
 #   a drive passed through another level within its cycle), and driven 0
-#   it must.
+#   it must;
+# - a line that differs right after a wake-up fails with status 1, once.
 set -euo pipefail
 # shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
@@ -94,4 +95,26 @@ for run in "${runs[@]}"; do
   grep -qE "^20 instructions match .* departed [0-9]+ times \(b at cycle 50," "$work/out" ||
     failed "$part ($pin): not woken at cycle 50 alone"
 done
+case_header "a line that differs right after a wake-up fails, once"
+# the 10F202 copies W to OSCCAL after the wake-up: FOSC4 on, GP2 reads 1 in
+# the core and 0 in gpsim, which no departure follows (hdl/sim/README.md)
+cat >"$work/fosc4.asm" <<'EOF_FOSC4'
+        processor 10f202
+        __config 0xfeb          ; the watchdog and MCLR off
+        org     0
+        movwf   5               ; OSCCAL from W: 0 after power-on, 0x0b after the wake-up
+        movlw   0x0b            ; wake-up on change, pull-ups on
+        option
+        movf    6, w
+        sleep
+        end
+EOF_FOSC4
+assemble -o "$work/fosc4.hex" "$work/fosc4.asm"
+printf 'cycle,pin,level\n100,GP3,0\n' >"$work/fosc4.csv"
+got=0
+timeout 60 "$root/hdl/lockstep.sh" --fast --stimulus "$work/fosc4.csv" "$work/fosc4.hex" p10f202 8 \
+  >"$work/out" 2>&1 || got=$?
+if [ $got != 1 ] || ! grep -q "instruction 8 (pc 000, opcode 025) differs in r6" "$work/out"; then
+  failed "p10f202: status $got after the wake-up, said: $(tail -n 3 "$work/out")"
+fi
 exit $status
