@@ -35,6 +35,7 @@ before the stretch give the comparison what it knows of the watchdog and the
 line before.
 """
 import argparse
+import bisect
 import signal
 import subprocess
 import sys
@@ -45,7 +46,6 @@ import tracefile
 import gpsim_trace
 import lockstep
 import parts
-import stimulus
 from gpsim_trace import End
 from lockstep import say
 
@@ -241,9 +241,9 @@ class Checkpoints:
             # TMR0 read where the run of the checkpoints read it, since
             # gpsim's run mode loses the counts since its last read where
             # TMR0 stops (departure r)
-            for cycle in self.syncs:
-                if session.cycles < cycle < start:
-                    session.stop_at(cycle, Snapshot(part), ["tmr0", "cycles"])
+            for cycle in self.syncs[bisect.bisect_right(self.syncs, session.cycles):
+                                    bisect.bisect_left(self.syncs, start)]:
+                session.stop_at(cycle, Snapshot(part), ["tmr0", "cycles"])
             if start > session.cycles:
                 session.stop_at(start, Snapshot(part))
             # the state there is the trace's record 0; the reader asks for
@@ -357,9 +357,7 @@ def main():
         # A checkpoint within two cycles of a pin's change (a wake-up on
         # change or MCLR's, which the two take at other moments of the
         # cycle) is not compared, and no stretch starts there.
-        columns = parts.row(args.part)
-        changes = {change.cycle for change in stimulus.read(args.stimulus, columns, args.fosc)} \
-            if args.stimulus else set()
+        changes = {cycle for cycle, _, _ in checkpoints.part.changes}
 
         def near(record):
             cycle = record.value("cycle")

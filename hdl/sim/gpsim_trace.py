@@ -383,12 +383,15 @@ class Reader:
         reg = state.reg.get
         fields = [f"{value:02x}" for value in (state.w, state.tmr0, status, reg(4, 0), reg(5, 0),
                                                reg(6, 0), reg(7, 0), state.option)]
-        for i, symbol in enumerate(part.tris):
-            value = 255 if symbol == "-" else self.tracked[i] if symbol == "track" else \
-                state.symbols.get(symbol, 0)
-            fields.append(f"{value:02x}")
+        fields += [f"{self.tris(i):02x}" for i in range(len(part.tris))]
         fields.append("".join(f"{reg(address, 0):02x}" for address in part.ram))
         return fields
+
+    def tris(self, i):
+        """The TRIS of register 5 + i as the state holds it."""
+        symbol = self.part.tris[i]
+        return 255 if symbol == "-" else self.tracked[i] if symbol == "track" else \
+            self.state.symbols.get(symbol, 0)
 
     def next_from(self, cycles):
         self.prev_cycles, self.prev_pc, self.prev_w = cycles, self.pc, self.state.w
@@ -418,15 +421,14 @@ class Reader:
         part = self.part
         if part.watchdog:
             return True
-        read = self.state.reg.get(6, 0)
-        tris = self.state_fields(0)[9]
+        read, tris = self.state.reg.get(6, 0), self.tris(1)
         for cycle, (port, bit), level in part.changes:
             if cycle <= now:
                 continue
             if (port, bit) == part.mclr and level == 0:
                 return True
             if port == 6 and option < 128 and tracefile.bit(part.wake, bit) and \
-                    tracefile.bit(int(tris, 16), bit):
+                    tracefile.bit(tris, bit):
                 if level is None:
                     level = int(option & 0x40 == 0)
                 if level != tracefile.bit(read, bit):

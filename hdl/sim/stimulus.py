@@ -237,20 +237,25 @@ def gpsim(changes):
                 initial = change.level
             else:
                 events.append((change.cycle - 1, change.level))
-        driven = [level for _, level in events if level is not None]
-        volts = VOLTS[initial if initial is not None else (driven + [0])[0]]
+        first = next((level for _, level in events if level is not None), 0)
+        volts = VOLTS[initial if initial is not None else first]
         commands += [f"{module}.voltage = {volts}",
                      f"{module}.resistance = {OFF if initial is None else DRIVING}"]
+        # the next level driven after each event, if any
+        coming, following = [], None
+        for _, new in reversed(events):
+            coming.append(following)
+            following = new if new is not None else following
+        coming.reverse()
         voltage, resistance = [], []
         level = initial
         for i, (cycle, new) in enumerate(events):
             if new is None:
                 if level is not None:
                     resistance.append((cycle, OFF))
-                following = [later for _, later in events[i + 1:] if later is not None]
                 after = events[i + 1][0] if i + 1 < len(events) else None
-                if following and VOLTS[following[0]] != volts and after != cycle + 1:
-                    volts = VOLTS[following[0]]
+                if coming[i] is not None and VOLTS[coming[i]] != volts and after != cycle + 1:
+                    volts = VOLTS[coming[i]]
                     voltage.append((cycle + 1, volts))
             else:
                 if VOLTS[new] != volts:
